@@ -2,8 +2,8 @@
 
 #include "aramametni.h"
 #include "gorunum.h"
-#include "mainwindow.h"
 #include "messages.h"
+#include "sekmeicerigi.h"
 #include "sepet.h"
 #include "sepeteekle.h"
 #include "sepetsekmesi.h"
@@ -14,63 +14,87 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <optional>
+
 namespace kestro {
+
+namespace {
+
+using S = TForm1::Sekme;
+using Y = TForm1::Yukleme;
+
+struct SekmeSatiri
+{
+    S sayfa;
+    std::optional<Y> mesgul; // the busy indicator of the tab's load, if it has one
+    SekmeIcerigi *(*yap)(Sekmeler &k, QWidget *mesgul);
+};
+
+// One row per tab. A new tab is one row here: its page, its busy indicator and its factory.
+const SekmeSatiri kSekmeTablosu[] = {
+    {S::StokListesi, Y::StokAra,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * {
+         return new StokListesiSekmesi(*k.sepet, *k.ekle, k.pencere.araedit, m);
+     }},
+    {S::Sepet, Y::Sepet,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * {
+         auto *t = new SepetSekmesi(*k.sepet, m);
+         t->setAramaKutusu(k.pencere.araedit);
+         return t;
+     }},
+    {S::YeniStoklar, Y::YeniStoklar,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * {
+         return new SecilmisStoklarSekmesi(StokKaynagi::YeniStoklar, *k.sepet, *k.ekle, m);
+     }},
+    {S::KampanyaliStoklar, Y::KampanyaliStoklar,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * {
+         return new SecilmisStoklarSekmesi(StokKaynagi::Kampanyali, *k.sepet, *k.ekle, m);
+     }},
+};
+
+} // namespace
 
 Sekmeler *Sekmeler::Kur(TForm1 &window) { return new Sekmeler(window); }
 
-Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), m_window(w)
+Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w)
 {
-    using S = TForm1::Sekme;
-    using Y = TForm1::Yukleme;
     sepet = new Sepet(w.bagc, w.sbilgi, this);
     ekle = new SepeteEkleAkisi(*sepet, &w, this);
 
-    auto put = [&](S s, QWidget *tab) { w.sekmeSayfasi(s)->layout()->addWidget(tab); };
-    stokListesi = new StokListesiSekmesi(*sepet, *ekle, w.araedit, w.mesgulGostergesi(Y::StokAra));
-    put(S::StokListesi, stokListesi);
-    sepetSekmesi = new SepetSekmesi(*sepet, w.mesgulGostergesi(Y::Sepet));
-    sepetSekmesi->setAramaKutusu(w.araedit);
-    put(S::Sepet, sepetSekmesi);
-    yeniStoklar = new SecilmisStoklarSekmesi(StokKaynagi::YeniStoklar, *sepet, *ekle, w.mesgulGostergesi(Y::YeniStoklar));
-    put(S::YeniStoklar, yeniStoklar);
-    kampanyali = new SecilmisStoklarSekmesi(StokKaynagi::Kampanyali, *sepet, *ekle,
-                                            w.mesgulGostergesi(Y::KampanyaliStoklar));
-    put(S::KampanyaliStoklar, kampanyali);
-
-    connect(stokListesi, &StokListesiSekmesi::captionChanged, this,
-            [&w](const QString &c) { w.sekmeBasligiYaz(S::StokListesi, c); });
-    connect(sepetSekmesi, &SepetSekmesi::captionChanged, this,
-            [&w](const QString &c) { w.sekmeBasligiYaz(S::Sepet, c); });
-    connect(yeniStoklar, &SecilmisStoklarSekmesi::captionChanged, this,
-            [&w](const QString &c) { w.sekmeBasligiYaz(S::YeniStoklar, c); });
-    connect(kampanyali, &SecilmisStoklarSekmesi::captionChanged, this,
-            [&w](const QString &c) { w.sekmeBasligiYaz(S::KampanyaliStoklar, c); });
-    connect(stokListesi, &StokListesiSekmesi::sekmeyiOneGetir, this,
-            [&w] { w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); });
-    connect(sepetSekmesi, &SepetSekmesi::satirDegistirIstendi, this,
-            [this](int sirano) { GuvenliCalistir([&] { ekle->SatirDegistir(sirano); }); });
-
-    connect(w.btnara, &QPushButton::clicked, this, [this] { stokListesi->SpeedButton2Click(); });
-    connect(w.btntemizle, &QPushButton::clicked, this, [this] { stokListesi->SpeedButton1Click(); });
-    connect(w.sayfalar(), &QTabWidget::currentChanged, this, &Sekmeler::sekmeGosterildi);
-
-    w.duzenKancasiEkle([this](int tip) {
-        stokListesi->kullaniciTipineGoreDuzenle(tip);
-        sepetSekmesi->kullaniciTipineGoreDuzenle(tip);
-        yeniStoklar->kullaniciTipineGoreDuzenle(tip);
-        kampanyali->kullaniciTipineGoreDuzenle(tip);
+    for (const SekmeSatiri &satir : kSekmeTablosu) {
+        SekmeIcerigi *t = satir.yap(*this, satir.mesgul ? w.mesgulGostergesi(*satir.mesgul) : nullptr);
+        w.sekmeSayfasi(satir.sayfa)->layout()->addWidget(t);
+        m_icerik[size_t(satir.sayfa)] = t;
+        const S sayfa = satir.sayfa;
+        connect(t, &SekmeIcerigi::captionChanged, this, [&w, sayfa](const QString &c) { w.sekmeBasligiYaz(sayfa, c); });
+    }
+    connect(w.sayfalar(), &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < TForm1::SekmeSayisi && m_icerik[size_t(index)])
+            m_icerik[size_t(index)]->sekmeGosterildi();
     });
+    w.duzenKancasiEkle([this](int tip) {
+        for (SekmeIcerigi *t : m_icerik)
+            if (t)
+                t->kullaniciTipineGoreDuzenle(tip);
+    });
+    eylemleriBagla();
 }
 
-void Sekmeler::sekmeGosterildi(int index)
+StokListesiSekmesi *Sekmeler::stokListesi() const { return sekme<StokListesiSekmesi>(S::StokListesi); }
+
+SepetSekmesi *Sekmeler::sepetSekmesi() const { return sekme<SepetSekmesi>(S::Sepet); }
+
+// Commands that cross tabs or subsystems.
+void Sekmeler::eylemleriBagla()
 {
-    using S = TForm1::Sekme;
-    if (index == m_window.sekmeIndeksi(S::Sepet))
-        sepetSekmesi->ssepetShow();
-    else if (index == m_window.sekmeIndeksi(S::YeniStoklar))
-        yeniStoklar->sekmeGosterildi();
-    else if (index == m_window.sekmeIndeksi(S::KampanyaliStoklar))
-        kampanyali->sekmeGosterildi();
+    TForm1 &w = pencere;
+    StokListesiSekmesi *stok = stokListesi();
+    connect(stok, &StokListesiSekmesi::sekmeyiOneGetir, this,
+            [&w] { w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); });
+    connect(w.btnara, &QPushButton::clicked, stok, [stok] { stok->SpeedButton2Click(); });
+    connect(w.btntemizle, &QPushButton::clicked, stok, [stok] { stok->SpeedButton1Click(); });
+    connect(sepetSekmesi(), &SepetSekmesi::satirDegistirIstendi, this,
+            [this](int sirano) { GuvenliCalistir([&] { ekle->SatirDegistir(sirano); }); });
 }
 
 } // namespace kestro

@@ -1,7 +1,6 @@
 #include "stoklistesi.h"
 
 #include "aramametni.h"
-#include "background.h"
 #include "datagrid.h"
 #include "helpers.h"
 #include "messages.h"
@@ -13,7 +12,6 @@
 
 #include <QMenu>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace kestro {
 
@@ -88,6 +86,25 @@ std::vector<GridColumn> stokKolonlari()
     return cols;
 }
 
+// The work of a search; true on failure.
+bool stokAra(Sepet &sepet, const QString &text, DataSet &into)
+{
+    bool failed = true;
+    try {
+        KlonlaCagir(sepet.bagc, 0, [&](TServerMethods1Client &proxy) {
+            DataSet result = proxy.StokAraGetirVosk(text, sepet.sbilgi.kopyasi());
+            if (!result.hasField(QStringLiteral("IND1")))
+                return; // a result without the discount rates is no stock list
+            FloatAlanlariBicimle(result);
+            into = std::move(result);
+            failed = false;
+        });
+    } catch (...) {
+        failed = true;
+    }
+    return failed;
+}
+
 } // namespace
 
 QString FiyatBilgisiMetni(double listeFiyati, double kampanyaliFiyat, double netFiyat, double kdvliFiyat)
@@ -104,17 +121,14 @@ QString FiyatBilgisiMetni(double listeFiyati, double kampanyaliFiyat, double net
 
 StokListesiSekmesi::StokListesiSekmesi(Sepet &sepet, SepeteEkleAkisi &ekle, AramaKutusu *araedit, QWidget *busy,
                                        QWidget *parent)
-    : QWidget(parent), m_sepet(sepet), m_ekle(ekle), m_araedit(araedit), m_busy(busy)
+    : GridSekmesi(QStringLiteral("Stok Listesi"), busy, parent), stok(veri()), cxGrid1DBTableView1(tablo()),
+      m_sepet(sepet), m_ekle(ekle), m_araedit(araedit)
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    cxGrid1DBTableView1 = new DataGrid(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setColumns(stokKolonlari());
     cxGrid1DBTableView1->setHeaderHeight(40);
     cxGrid1DBTableView1->setRowHeight(60);
     cxGrid1DBTableView1->addSummary("OEM1", SummaryKind::Count);
-    root->addWidget(cxGrid1DBTableView1);
 
     popstok = new QMenu(this);
     auto sepeteEkle = [this] {
@@ -127,7 +141,7 @@ StokListesiSekmesi::StokListesiSekmesi(Sepet &sepet, SepeteEkleAkisi &ekle, Aram
     siparisleriGoster = popstok->addAction(QStringLiteral("Siparişleri Göster"));
     popstok->addSeparator();
     stokHareketleri = popstok->addAction(QStringLiteral("Stok Hareketleri"));
-    // The order and movement dialogs are not part of this program yet.
+    // Disabled until the window connects them to their dialogs.
     siparisleriGoster->setEnabled(false);
     stokHareketleri->setEnabled(false);
     cxGrid1DBTableView1->setPopupMenu(popstok);
@@ -136,38 +150,32 @@ StokListesiSekmesi::StokListesiSekmesi(Sepet &sepet, SepeteEkleAkisi &ekle, Aram
     if (m_araedit)
         connect(m_araedit, &AramaKutusu::enterBasildi, this, [this] { aramaBaslat(); });
 
-    m_loader = std::make_unique<TabLoader>(TabLoader::Steps
-        {[this] {
-             emit sekmeyiOneGetir();
-             m_araedit->setEnabled(false);
-             if (m_busy)
-                 m_busy->show();
-             cxGrid1DBTableView1->setDataSet(nullptr);
-             cxGrid1DBTableView1->beginUpdate();
-             cxGrid1DBTableView1->clearFilters();
-         },
-         [this] { return StokListesiGetir(m_text, m_result); },
-         [this](bool failed) {
-             // The worker filled a dataset of its own; it replaces the list here, on this thread.
-             if (failed) {
-                 if (stok.isOpen())
-                     stok.emptyRows();
-             } else {
-                 stok = std::move(m_result);
-                 emit captionChanged(QString::number(stok.rowCount()) + QStringLiteral("=Stok Listesi"));
-             }
-             m_araedit->setEnabled(true);
-             cxGrid1DBTableView1->setDataSet(&stok);
-             cxGrid1DBTableView1->endUpdate();
-             m_araedit->selectAll();
-             m_araedit->setFocus();
-             if (m_busy)
-                 m_busy->hide();
-             if (failed)
-                 emit captionChanged(QStringLiteral("Stok Listesi"));
-         },
-         true});
-    cxGrid1DBTableView1->setDataSet(&stok);
+}
+
+GridSekmesi::Is StokListesiSekmesi::yukleHazirla()
+{
+    emit sekmeyiOneGetir();
+    m_araedit->setEnabled(false);
+    cxGrid1DBTableView1->clearFilters();
+    return [&sepet = m_sepet, text = m_araedit->text()](DataSet &into) { return stokAra(sepet, text, into); };
+}
+
+void StokListesiSekmesi::yuklemeBitti(bool basarisiz)
+{
+    if (basarisiz && stok.isOpen())
+        stok.emptyRows();
+    m_araedit->setEnabled(true);
+    m_araedit->selectAll();
+    m_araedit->setFocus();
+    if (basarisiz)
+        emit captionChanged(QStringLiteral("Stok Listesi"));
+}
+
+int StokListesiSekmesi::odakStokNo() const
+{
+    if (cxGrid1DBTableView1->focusedRow() < 0)
+        return 0;
+    return int(cxGrid1DBTableView1->focusedValue(QStringLiteral("STOK_STOKNO")).toLongLong());
 }
 
 void StokListesiSekmesi::kullaniciTipineGoreDuzenle(int musteriTipi)
@@ -193,29 +201,12 @@ void StokListesiSekmesi::SpeedButton2Click()
 
 void StokListesiSekmesi::aramaBaslat()
 {
-    if (!m_araedit->isEnabled() || m_loader->running())
+    if (!m_araedit->isEnabled() || yukleniyor())
         return;
-    m_text = m_araedit->text();
-    m_loader->start();
+    yukle();
 }
 
-bool StokListesiSekmesi::StokListesiGetir(const QString &text, DataSet &into)
-{
-    bool failed = true;
-    try {
-        KlonlaCagir(m_sepet.bagc, 0, [&](TServerMethods1Client &proxy) {
-            DataSet result = proxy.StokAraGetirVosk(text, m_sepet.sbilgi.kopyasi());
-            if (!result.hasField(QStringLiteral("IND1")))
-                return; // a result without the discount rates is no stock list
-            FloatAlanlariBicimle(result);
-            into = std::move(result);
-            failed = false;
-        });
-    } catch (...) {
-        failed = true;
-    }
-    return failed;
-}
+bool StokListesiSekmesi::StokListesiGetir(const QString &text, DataSet &into) { return stokAra(m_sepet, text, into); }
 
 void StokListesiSekmesi::SpeedButton1Click()
 {

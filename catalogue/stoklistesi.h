@@ -2,11 +2,7 @@
 // width-dependent layout of the result grid.
 #pragma once
 
-#include "dataset.h"
-
-#include <QWidget>
-
-#include <memory>
+#include "gridsekmesi.h"
 
 class QAbstractButton;
 class QMenu;
@@ -17,9 +13,8 @@ class AramaKutusu;
 class DataGrid;
 class Sepet;
 class SepeteEkleAkisi;
-class TabLoader;
 
-class StokListesiSekmesi : public QWidget
+class StokListesiSekmesi : public GridSekmesi
 {
     Q_OBJECT
 public:
@@ -27,11 +22,13 @@ public:
                        QWidget *parent = nullptr);
     ~StokListesiSekmesi() override;
 
-    DataSet stok;
+    DataSet &stok;
     DataGrid *cxGrid1DBTableView1;
     QMenu *popstok;
 
-    void kullaniciTipineGoreDuzenle(int musteriTipi);
+    void kullaniciTipineGoreDuzenle(int musteriTipi) override;
+    // The list loads on a search, not on show.
+    void sekmeGosterildi() override {}
 
     void SpeedButton2Click(); // "Ara": a search when no search runs
     void SpeedButton1Click(); // "Temizle"
@@ -42,15 +39,19 @@ public:
     // The customer account changed: the list is emptied.
     void cariDegisti();
 
-    // Enabled when the popup's order and movement dialogs exist.
+    // The popup's entries that open other subsystems' dialogs: the window
+    // connects them and enables them (the focused stock: odakStokNo()).
     QAction *siparisleriGoster = nullptr;
     QAction *stokHareketleri = nullptr;
+    // STOK_STOKNO of the focused row, 0 when no row is focused.
+    int odakStokNo() const;
 
 signals:
-    void captionChanged(const QString &caption);
     void sekmeyiOneGetir();
 
 protected:
+    Is yukleHazirla() override;
+    void yuklemeBitti(bool basarisiz) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -58,13 +59,8 @@ private:
     Sepet &m_sepet;
     SepeteEkleAkisi &m_ekle;
     AramaKutusu *m_araedit;
-    QWidget *m_busy;
-    QString m_text;
-    DataSet m_result;
     bool m_wide = true;
     bool m_kampanyasiz = false;
-    // Last, so it is destroyed first and waits for a load still writing the members above.
-    std::unique_ptr<TabLoader> m_loader;
 };
 
 // The text of the narrow layout's price-information cell.

@@ -1,6 +1,5 @@
 #include "yenikampanya.h"
 
-#include "background.h"
 #include "datagrid.h"
 #include "helpers.h"
 #include "messages.h"
@@ -9,7 +8,6 @@
 #include "sonucbilgisi.h"
 
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace kestro {
 
@@ -77,47 +75,38 @@ std::vector<C> kampanyaKolonlari()
     return cols;
 }
 
+// The work of a load; true on failure. An error of the call itself leaves the work.
+bool listeGetir(Sepet &sepet, StokKaynagi kaynak, DataSet &into)
+{
+    return !KlonlaCagir(sepet.bagc, 0, [&](TServerMethods1Client &proxy) {
+        DataSet result = kaynak == StokKaynagi::YeniStoklar ? proxy.YenilerVer2(sepet.sbilgi.CARINO())
+                                                            : proxy.KampanyaliVer2(sepet.sbilgi.CARINO(), sepet.sbilgi.MusteriTipi());
+        FloatAlanlariBicimle(result);
+        into = std::move(result);
+    });
+}
+
 } // namespace
 
 SecilmisStoklarSekmesi::SecilmisStoklarSekmesi(StokKaynagi kaynak, Sepet &sepet, SepeteEkleAkisi &ekle,
                                                QWidget *busy, QWidget *parent)
-    : QWidget(parent), m_kaynak(kaynak), m_sepet(sepet), m_ekle(ekle), m_busy(busy)
+    : GridSekmesi(kaynak == StokKaynagi::YeniStoklar ? QStringLiteral("Yeni Stoklar") : QStringLiteral("Kampanyalı"),
+                  busy, parent),
+      liste(veri()), grid(tablo()), m_kaynak(kaynak), m_sepet(sepet), m_ekle(ekle)
 {
     const bool yeni = kaynak == StokKaynagi::YeniStoklar;
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    grid = new DataGrid(this);
     grid->setObjectName(yeni ? QStringLiteral("cxGridDBTableView5") : QStringLiteral("cxGridDBTableViewkampanyali"));
     grid->setColumns(yeni ? yeniKolonlari() : kampanyaKolonlari());
     grid->setHeaderHeight(40);
     grid->setRowHeight(40);
     grid->addSummary("OEM1", SummaryKind::Count);
-    root->addWidget(grid);
     connect(grid, &DataGrid::rowActivated, this,
             [this] { GuvenliCalistir([this] { m_ekle.listedenEkle(*grid, liste, m_kaynak); }); });
+}
 
-    const QString ad = yeni ? QStringLiteral("=Yeni Stoklar") : QStringLiteral("=Kampanyalı");
-    m_loader = std::make_unique<TabLoader>(TabLoader::Steps{[this] {
-                                  if (m_busy)
-                                      m_busy->show();
-                                  grid->setEnabled(false);
-                                  grid->setDataSet(nullptr);
-                                  grid->beginUpdate();
-                              },
-                              [this] { return Getir(m_yuklenen); },
-                              [this, ad](bool failed) {
-                                  if (!failed) {
-                                      liste = std::move(m_yuklenen);
-                                      emit captionChanged(QString::number(liste.rowCount()) + ad);
-                                  }
-                                  grid->setDataSet(&liste);
-                                  grid->endUpdate();
-                                  grid->setEnabled(true);
-                                  if (m_busy)
-                                      m_busy->hide();
-                              },
-                              true});
-    grid->setDataSet(&liste);
+GridSekmesi::Is SecilmisStoklarSekmesi::yukleHazirla()
+{
+    return [&sepet = m_sepet, kaynak = m_kaynak](DataSet &into) { return listeGetir(sepet, kaynak, into); };
 }
 
 void SecilmisStoklarSekmesi::kullaniciTipineGoreDuzenle(int musteriTipi)
@@ -134,19 +123,7 @@ void SecilmisStoklarSekmesi::kullaniciTipineGoreDuzenle(int musteriTipi)
         }
 }
 
-void SecilmisStoklarSekmesi::sekmeGosterildi() { m_loader->start(); }
-
-bool SecilmisStoklarSekmesi::Getir(DataSet &into)
-{
-    // An error of the call itself leaves the work; the loader counts it as a failed load.
-    return !KlonlaCagir(m_sepet.bagc, 0, [&](TServerMethods1Client &proxy) {
-        DataSet result = m_kaynak == StokKaynagi::YeniStoklar
-            ? proxy.YenilerVer2(m_sepet.sbilgi.CARINO())
-            : proxy.KampanyaliVer2(m_sepet.sbilgi.CARINO(), m_sepet.sbilgi.MusteriTipi());
-        FloatAlanlariBicimle(result);
-        into = std::move(result);
-    });
-}
+bool SecilmisStoklarSekmesi::Getir(DataSet &into) { return listeGetir(m_sepet, m_kaynak, into); }
 
 void SecilmisStoklarSekmesi::kolonDuzenle()
 {

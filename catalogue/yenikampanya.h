@@ -2,20 +2,15 @@
 // account, reloaded in the background every time the tab is shown.
 #pragma once
 
-#include "dataset.h"
+#include "gridsekmesi.h"
 #include "sepeteekle.h"
-
-#include <QWidget>
-
-#include <memory>
 
 namespace kestro {
 
 class DataGrid;
 class Sepet;
-class TabLoader;
 
-class SecilmisStoklarSekmesi : public QWidget
+class SecilmisStoklarSekmesi : public GridSekmesi
 {
     Q_OBJECT
 public:
@@ -24,28 +19,21 @@ public:
                            QWidget *parent = nullptr);
     ~SecilmisStoklarSekmesi() override;
 
-    DataSet liste; // YENILER or kampstok
+    DataSet &liste; // YENILER or kampstok
     DataGrid *grid;
 
-    void kullaniciTipineGoreDuzenle(int musteriTipi);
-    void sekmeGosterildi(); // syenilerShow / skampanyaliShow
+    void kullaniciTipineGoreDuzenle(int musteriTipi) override;
     bool Getir(DataSet &into); // YenilerGetir / KampanyalilarGetir; true on failure
     void kolonDuzenle();
 
-signals:
-    void captionChanged(const QString &caption);
-
 protected:
+    Is yukleHazirla() override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     StokKaynagi m_kaynak;
     Sepet &m_sepet;
     SepeteEkleAkisi &m_ekle;
-    QWidget *m_busy;
-    DataSet m_yuklenen; // filled by the worker, moved into `liste` by the continuation
-    // Last, so it is destroyed first and waits for a load still writing the members above.
-    std::unique_ptr<TabLoader> m_loader;
 };
 
 } // namespace kestro

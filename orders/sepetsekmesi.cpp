@@ -1,6 +1,5 @@
 #include "sepetsekmesi.h"
 
-#include "background.h"
 #include "datagrid.h"
 #include "excelexport.h"
 #include "helpers.h"
@@ -79,12 +78,11 @@ QLabel *valueLabel(QWidget *parent)
 } // namespace
 
 SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
-    : QWidget(parent), m_sepet(sepet), m_busy(busy)
+    : GridSekmesi(QStringLiteral("Sepet"), busy, parent), cxGridDBTableView1(tablo()), m_sepet(sepet)
 {
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-
-    cxGridDBTableView1 = new DataGrid(this);
+    // The cart reloads itself and reports its own failed connection.
+    setIsKendiHatasiniBildirir(true);
+    QVBoxLayout *root = duzen();
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(sepetKolonlari());
     cxGridDBTableView1->setRowSelect(false); // cell focus: "Satır Değiştir" looks at the column
@@ -109,7 +107,6 @@ SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
         else
             cxGridDBTableView1->bestFit();
     });
-    root->addWidget(cxGridDBTableView1, 1);
 
     auto *panelsec = new QWidget(this);
     panelsec->setObjectName(QStringLiteral("panelsec"));
@@ -159,44 +156,6 @@ SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button2Click(); }); });
 
-    m_loader = std::make_unique<TabLoader>(TabLoader::Steps
-        {[this] {
-             lbluyarbakiye->clear();
-             if (m_busy)
-                 m_busy->show();
-             cxGridDBTableView1->setEnabled(false);
-             cxGridDBTableView1->setDataSet(nullptr);
-             cxGridDBTableView1->beginUpdate();
-             if (yuklemeBasliyor)
-                 yuklemeBasliyor();
-         },
-         [this] {
-             // The reload reports its own connection failure; a server error is reported at the end.
-             m_sunucuHatasi = false;
-             m_yuklendi = false;
-             try {
-                 m_yuklendi = m_sepet.SepetYenile(m_yuklenen);
-                 return !m_yuklendi;
-             } catch (...) {
-                 m_sunucuHatasi = true;
-                 return true;
-             }
-         },
-         [this](bool) {
-             // The worker filled a dataset of its own: the shared cart changes only on this thread.
-             if (m_yuklendi)
-                 m_sepet.sepet = std::move(m_yuklenen);
-             emit captionChanged(QString::number(m_sepet.sepet.rowCount()) + QStringLiteral("=Sepet"));
-             SepetToplamHesapla();
-             cxGridDBTableView1->setEnabled(true);
-             cxGridDBTableView1->setDataSet(&m_sepet.sepet);
-             cxGridDBTableView1->endUpdate();
-             if (m_busy)
-                 m_busy->hide();
-             if (m_sunucuHatasi)
-                 HataVer(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
-         },
-         false});
     cxGridDBTableView1->setDataSet(&m_sepet.sepet);
     SepetToplamHesapla();
 }
@@ -212,9 +171,23 @@ void SepetSekmesi::kullaniciTipineGoreDuzenle(int musteriTipi)
     }
 }
 
-void SepetSekmesi::ssepetShow() { m_loader->start(); }
+DataSet &SepetSekmesi::veri() { return m_sepet.sepet; }
 
-bool SepetSekmesi::yukleniyor() const { return m_loader->running(); }
+GridSekmesi::Is SepetSekmesi::yukleHazirla()
+{
+    lbluyarbakiye->clear();
+    if (yuklemeBasliyor)
+        yuklemeBasliyor();
+    // A server error raised by the reload is reported when the load ends.
+    return [&sepet = m_sepet](DataSet &into) { return !sepet.SepetYenile(into); };
+}
+
+void SepetSekmesi::yuklemeBitti(bool basarisiz)
+{
+    if (basarisiz)
+        emit captionChanged(QString::number(m_sepet.sepet.rowCount()) + QStringLiteral("=Sepet"));
+    SepetToplamHesapla();
+}
 
 void SepetSekmesi::SepetToplamHesapla()
 {

@@ -2,13 +2,8 @@
 // overdue-balance warning and "Gönder".
 #pragma once
 
-#include "dataset.h"
+#include "gridsekmesi.h"
 #include "sepettoplam.h"
-
-#include <QWidget>
-
-#include <atomic>
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -20,9 +15,8 @@ namespace kestro {
 
 class DataGrid;
 class Sepet;
-class TabLoader;
 
-class SepetSekmesi : public QWidget
+class SepetSekmesi : public GridSekmesi
 {
     Q_OBJECT
 public:
@@ -32,11 +26,12 @@ public:
     // The search box the commands give the focus back to.
     void setAramaKutusu(QLineEdit *araedit) { m_araedit = araedit; }
     // Columns by user type.
-    void kullaniciTipineGoreDuzenle(int musteriTipi);
+    void kullaniciTipineGoreDuzenle(int musteriTipi) override;
 
     // The tab was shown: reload in the background.
-    void ssepetShow();
-    bool yukleniyor() const;
+    void ssepetShow() { yukle(); }
+    // The cart shared with the lists.
+    DataSet &veri() override;
 
     void Button4Click(); // "Hepsini Seç"
     void Button5Click(); // "Seçimleri Kaldır"
@@ -59,20 +54,17 @@ public:
     std::function<void()> yuklemeBasliyor;
 
 signals:
-    void captionChanged(const QString &caption);
     void satirDegistirIstendi(int sirano);
+
+protected:
+    Is yukleHazirla() override;
+    void yuklemeBitti(bool basarisiz) override;
 
 private:
     void aramaKutusunaDon();
     void secimleriAyarla(int secim);
     Sepet &m_sepet;
-    QWidget *m_busy;
     QLineEdit *m_araedit = nullptr;
-    std::atomic<bool> m_sunucuHatasi{false};
-    bool m_yuklendi = false;
-    DataSet m_yuklenen; // filled by the worker, moved into the cart by the continuation
-    // Last, so it is destroyed first and waits for a load still writing the members above.
-    std::unique_ptr<TabLoader> m_loader;
 };
 
 } // namespace kestro
