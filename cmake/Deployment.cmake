@@ -2,7 +2,9 @@
 set(KESTRO_SERVER_HOST "127.0.0.1" CACHE STRING "Application server host")
 set(KESTRO_SERVER_PORT "9090" CACHE STRING "Application server port")
 set(KESTRO_WEB_ADDRESS "http://127.0.0.1:9090/" CACHE STRING "Distributor web site base address (trailing slash)")
-set(KESTRO_PAYMENT_HOST "http://127.0.0.1:9090" CACHE STRING "Virtual POS payment host")
+set(KESTRO_PAYMENT_HOST "http://127.0.0.1:9090" CACHE STRING "Virtual POS payment host (public, normally https://)")
+set(KESTRO_INHOUSE_SERVER_HOST "" CACHE STRING "In-house application server address; when the client uses it, payments go to the in-house payment host")
+set(KESTRO_INHOUSE_PAYMENT_HOST "" CACHE STRING "In-house virtual POS payment host (plain http://)")
 set(KESTRO_DOWNLOAD_HOST "http://127.0.0.1:9090" CACHE STRING "Program update download host")
 set(KESTRO_ECHO_URL "http://127.0.0.1:9090/ip" CACHE STRING "External address echo service")
 # Drive serials that several machines share, mapped to one identity: "SERIAL1;SERIAL2" and the identity.

@@ -11,6 +11,8 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.serverPort = QString::number(deployment::serverPort);
     s.webAddress = QString::fromUtf8(deployment::webAddress);
     s.paymentHost = QString::fromUtf8(deployment::paymentHost);
+    s.inHouseServerHost = QString::fromUtf8(deployment::inHouseServerHost);
+    s.inHousePaymentHost = QString::fromUtf8(deployment::inHousePaymentHost);
     s.downloadHost = QString::fromUtf8(deployment::downloadHost);
     s.echoUrl = QString::fromUtf8(deployment::echoUrl);
     s.clientVersion = deployment::clientVersion;

@@ -11,7 +11,9 @@ struct DeploymentSettings
     QString serverHost;   // application server host (SunucuAdi)
     QString serverPort;   // application server port
     QString webAddress;   // distributor's web site, with a trailing "/"
-    QString paymentHost;  // virtual POS host, "http://host[:port]"
+    QString paymentHost;  // virtual POS host, "https://host[:port]"
+    QString inHouseServerHost;  // the in-house server's address; empty: none
+    QString inHousePaymentHost; // payment host used when SunucuAdi is the in-house server
     QString downloadHost; // program update host, "http://host[:port]"
     QString echoUrl;      // external address echo service
     int clientVersion = 2;

@@ -1,0 +1,163 @@
+#include "raporform.h"
+
+#include "connection.h"
+#include "datagrid.h"
+#include "helpers.h"
+#include "messages.h"
+#include "servercall.h"
+#include "sonucbilgisi.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kestro {
+
+namespace {
+
+using C = GridColumn;
+
+std::vector<C> siparisKolonlari()
+{
+    // Headers are the field names.
+    auto col = [](const char *f, bool shown, CellKind k = CellKind::Text) {
+        return C::make(QLatin1String(f), QLatin1String(f), 1, shown, k);
+    };
+    const CellKind N = CellKind::Number;
+    return {col("SATICIADI", false), col("TARIH", true), col("IDNO", false, N), col("VERGI", true, N),
+            col("NETTUTAR", true, N), col("TUTAR", true, N), col("CARINO", false, N), col("KUR", false),
+            col("KURTL", false, N), col("VERENIDNO", false, N), col("KARGO", true), col("TESLIM", true),
+            col("VEREN", true), col("CARIKOD", true), col("CARIADI", true), col("DURUM", true), col("KARGOADI", true)};
+}
+
+std::vector<C> stokKolonlari()
+{
+    std::vector<C> cols;
+    for (const char *f : {"BARKOD", "KOD", "ADI", "DEPARTMAN"})
+        cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true));
+    for (const char *f : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
+        cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true, CellKind::Number));
+    return cols;
+}
+
+} // namespace
+
+double TarihGunu(const QDate &d) { return double(QDate(1899, 12, 30).daysTo(d)); }
+
+Traporform::Traporform(QWidget *owner, const ServerConnection &bagc, const TSonucBilgisi &bilgi)
+    : QDialog(owner), bag(bagc.clone()), sbilgi(bilgi)
+{
+    setObjectName(QStringLiteral("raporform"));
+    setWindowTitle(QStringLiteral("Raporlar"));
+
+    auto *ust = new QHBoxLayout;
+    auto *etiket = new QLabel(QStringLiteral("Tarihler"), this);
+    tarih1 = new QDateEdit(QDate::currentDate(), this);
+    tarih2 = new QDateEdit(QDate::currentDate(), this);
+    tarih1->setObjectName(QStringLiteral("tarih1"));
+    tarih2->setObjectName(QStringLiteral("tarih2"));
+    tarih1->setAccessibleName(QStringLiteral("Başlangıç tarihi"));
+    tarih2->setAccessibleName(QStringLiteral("Bitiş tarihi"));
+    for (QDateEdit *e : {tarih1, tarih2}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    etiket->setBuddy(tarih1);
+    Button1 = new QPushButton(QStringLiteral("Göster"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button1Click(); }); });
+    ust->addWidget(etiket);
+    ust->addWidget(tarih1);
+    ust->addWidget(tarih2);
+    ust->addWidget(Button1);
+    ust->addStretch();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tabsiparis = new QWidget(PageControl1);
+    tabsiparis->setObjectName(QStringLiteral("tabsiparis"));
+    tabstok = new QWidget(PageControl1);
+    tabstok->setObjectName(QStringLiteral("tabstok"));
+    PageControl1->addTab(tabsiparis, QStringLiteral("Alınan Siparişler"));
+    PageControl1->addTab(tabstok, QStringLiteral("Satılan Stoklar"));
+
+    cxGrid1DBTableView1 = new DataGrid(tabsiparis);
+    cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    cxGrid1DBTableView1->setColumns(siparisKolonlari());
+    cxGrid1DBTableView1->setAccessibleName(QStringLiteral("Alınan Siparişler"));
+    cxGrid1DBTableView1->addSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+    cxGrid1DBTableView1->addSummary(QStringLiteral("TARIH"), SummaryKind::Count);
+    auto *l1 = new QVBoxLayout(tabsiparis);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(cxGrid1DBTableView1);
+
+    cxGridDBTableView1 = new DataGrid(tabstok);
+    cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
+    cxGridDBTableView1->setColumns(stokKolonlari());
+    cxGridDBTableView1->setAccessibleName(QStringLiteral("Satılan Stoklar"));
+    for (const char *f : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
+        cxGridDBTableView1->addSummary(QLatin1String(f), SummaryKind::Sum);
+    auto *l2 = new QVBoxLayout(tabstok);
+    l2->setContentsMargins(0, 0, 0, 0);
+    l2->addWidget(cxGridDBTableView1);
+
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(ust);
+    root->addWidget(PageControl1, 1);
+    cxGrid1DBTableView1->setDataSet(&siparis);
+    cxGridDBTableView1->setDataSet(&stok);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+Traporform::~Traporform() = default;
+
+void Traporform::Button1Click()
+{
+    if (PageControl1->currentWidget() == tabsiparis)
+        AlinanSiparisleriGetir();
+    else if (PageControl1->currentWidget() == tabstok)
+        SatilanStoklariGetir();
+}
+
+void Traporform::AlinanSiparisleriGetir()
+{
+    bag->close();
+    DataSet t;
+    if (!SunucuCagir(*bag, 0, [&](TServerMethods1Client &proxy) {
+            t = proxy.RaporAlinanSiparisler(sbilgi.kopyasi(), TarihGunu(tarih1->date()), TarihGunu(tarih2->date()));
+        }))
+        return;
+    FloatAlanlariBicimle(t);
+    cxGrid1DBTableView1->setDataSet(nullptr);
+    siparis = std::move(t);
+    cxGrid1DBTableView1->setDataSet(&siparis);
+    cxGrid1DBTableView1->bestFit();
+}
+
+void Traporform::SatilanStoklariGetir()
+{
+    bag->close();
+    DataSet t;
+    if (!SunucuCagir(*bag, 0, [&](TServerMethods1Client &proxy) {
+            t = proxy.RaporEnCokSatilanStoklar(sbilgi.kopyasi(), TarihGunu(tarih1->date()), TarihGunu(tarih2->date()));
+        }))
+        return;
+    FloatAlanlariBicimle(t);
+    t.first();
+    cxGridDBTableView1->setDataSet(nullptr);
+    stok = std::move(t);
+    cxGridDBTableView1->setDataSet(&stok);
+    cxGridDBTableView1->bestFit();
+}
+
+void RaporlariGoster(QWidget *owner, const ServerConnection &bagc, const TSonucBilgisi &sbilgi)
+{
+    Traporform f(owner, bagc, sbilgi);
+    ModalCalistir(f);
+}
+
+} // namespace kestro
