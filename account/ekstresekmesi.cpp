@@ -1,6 +1,5 @@
 #include "ekstresekmesi.h"
 
-#include "background.h"
 #include "datagrid.h"
 #include "ekstre.h"
 #include "evrakayrinti.h"
@@ -10,7 +9,7 @@
 #include "sonucbilgisi.h"
 
 #include <QMenu>
-#include <QVBoxLayout>
+#include <QTimer>
 
 namespace kestro {
 
@@ -38,79 +37,62 @@ std::vector<GridColumn> ekstreKolonlari()
 
 } // namespace
 
+bool CariEkstreAl(const ServerConnection &bagc, int carino, DataSet &into)
+{
+    return !KlonlaCagir(bagc, 0, [&](TServerMethods1Client &proxy) { into = proxy.CariEkstreVer(carino); });
+}
+
 CariEkstreSekmesi::CariEkstreSekmesi(ServerConnection &bagc, TSonucBilgisi &sbilgi, QWidget *busy, QWidget *parent)
-    : QWidget(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_busy(busy)
+    : GridSekmesi(QStringLiteral("Cari Ekstre"), busy, parent), m_bagc(bagc), m_sbilgi(sbilgi)
 {
     setObjectName(QStringLiteral("sccariekstre"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    cxGridDBTableView4 = new DataGrid(this);
-    cxGridDBTableView4->setObjectName(QStringLiteral("cxGridDBTableView4"));
-    cxGridDBTableView4->setColumns(ekstreKolonlari());
-    cxGridDBTableView4->setSortingEnabled(false);
-    cxGridDBTableView4->setHeaderHeight(40);
-    cxGridDBTableView4->setRowHeight(40);
-    cxGridDBTableView4->addSummary(QStringLiteral("BORC"), SummaryKind::Sum);
-    cxGridDBTableView4->addSummary(QStringLiteral("ALACAK"), SummaryKind::Sum);
-    cxGridDBTableView4->setAccessibleName(QStringLiteral("Cari Ekstre"));
-    root->addWidget(cxGridDBTableView4);
+    DataGrid *g = tablo();
+    g->setObjectName(QStringLiteral("cxGridDBTableView4"));
+    g->setColumns(ekstreKolonlari());
+    g->setSortingEnabled(false);
+    g->setHeaderHeight(40);
+    g->setRowHeight(40);
+    g->addSummary(QStringLiteral("BORC"), SummaryKind::Sum);
+    g->addSummary(QStringLiteral("ALACAK"), SummaryKind::Sum);
+    g->setAccessibleName(QStringLiteral("Cari Ekstre"));
 
     popekstre = new QMenu(this);
     popekstre->setObjectName(QStringLiteral("popekstre"));
     QAction *incele = popekstre->addAction(QStringLiteral("Hareket İncele"));
     incele->setObjectName(QStringLiteral("H1"));
     connect(incele, &QAction::triggered, this, [this] { GuvenliCalistir([this] { H1Click(); }); });
-    cxGridDBTableView4->setPopupMenu(popekstre);
-    connect(cxGridDBTableView4, &DataGrid::rowActivated, this, [this] { GuvenliCalistir([this] { H1Click(); }); });
-
-    m_loader = std::make_unique<TabLoader>(TabLoader::Steps{
-        [this] {
-            if (m_busy)
-                m_busy->show();
-            cxGridDBTableView4->setEnabled(false);
-            cxGridDBTableView4->setDataSet(nullptr);
-            cxGridDBTableView4->beginUpdate();
-        },
-        [this] { return CariEkstreAl(m_yuklenen); },
-        [this](bool failed) {
-            if (!failed)
-                EKSTRE = std::move(m_yuklenen);
-            // After a failed reload the last statement stays, its balances computed again.
-            if (EKSTRE.isOpen()) {
-                BakiyeHesapla(EKSTRE);
-                FloatAlanlariBicimle(EKSTRE);
-            }
-            cxGridDBTableView4->setDataSet(&EKSTRE);
-            cxGridDBTableView4->endUpdate();
-            cxGridDBTableView4->setEnabled(true);
-            if (m_busy)
-                m_busy->hide();
-        },
-        true});
-    connect(m_loader.get(), &TabLoader::finished, this, &CariEkstreSekmesi::yuklendi);
-    cxGridDBTableView4->setDataSet(&EKSTRE);
+    g->setPopupMenu(popekstre);
+    connect(g, &DataGrid::rowActivated, this, [this] { GuvenliCalistir([this] { H1Click(); }); });
 }
 
-CariEkstreSekmesi::~CariEkstreSekmesi() = default;
-
-void CariEkstreSekmesi::sccariekstreShow() { m_loader->start(); }
-
-bool CariEkstreSekmesi::yukleniyor() const { return m_loader->running(); }
-
-bool CariEkstreSekmesi::CariEkstreAl(DataSet &into)
+GridSekmesi::Is CariEkstreSekmesi::yukleHazirla()
 {
-    return !KlonlaCagir(m_bagc, 0, [&](TServerMethods1Client &proxy) {
-        into = proxy.CariEkstreVer(m_sbilgi.CARINO());
-    });
+    // The worker gets the connection (which outlives the tab) and the account number, nothing of the tab.
+    const ServerConnection &bagc = m_bagc;
+    const int carino = m_sbilgi.CARINO();
+    return [&bagc, carino](DataSet &into) { return CariEkstreAl(bagc, carino, into); };
+}
+
+void CariEkstreSekmesi::yuklemeBitti(bool basarisiz)
+{
+    // After a failed reload the last statement stays, its balances computed again.
+    if (veri().isOpen()) {
+        BakiyeHesapla(veri());
+        FloatAlanlariBicimle(veri());
+    }
+    // The caption stays "Cari Ekstre": the statement's tab shows no count.
+    emit captionChanged(QStringLiteral("Cari Ekstre"));
+    // Once the grid is attached again (the base does that after this step).
+    QTimer::singleShot(0, this, [this, basarisiz] { emit yuklendi(basarisiz); });
 }
 
 void CariEkstreSekmesi::H1Click()
 {
-    const int row = cxGridDBTableView4->focusedRow();
-    if (row < 0 || !cxGridDBTableView4->dataSet())
+    const DataGrid *g = tablo();
+    if (g->focusedRow() < 0 || !g->dataSet())
         return;
-    const QString turAdi = cxGridDBTableView4->focusedValue(QStringLiteral("TURADI")).toString();
-    const int idno = cxGridDBTableView4->focusedValue(QStringLiteral("IDNO")).toInt();
+    const QString turAdi = g->focusedValue(QStringLiteral("TURADI")).toString();
+    const int idno = g->focusedValue(QStringLiteral("IDNO")).toInt();
     HareketIncele(window(), m_bagc, m_sbilgi, turAdi, idno);
 }
 

@@ -2,47 +2,42 @@
 // every time the tab is shown, with the running balance computed here.
 #pragma once
 
-#include "dataset.h"
-
-#include <QWidget>
-
-#include <memory>
+#include "gridsekmesi.h"
 
 class QMenu;
 
 namespace kestro {
 
-class DataGrid;
 class ServerConnection;
 class TSonucBilgisi;
-class TabLoader;
 
-class CariEkstreSekmesi : public QWidget
+class CariEkstreSekmesi : public GridSekmesi
 {
     Q_OBJECT
 public:
     CariEkstreSekmesi(ServerConnection &bagc, TSonucBilgisi &sbilgi, QWidget *busy, QWidget *parent = nullptr);
-    ~CariEkstreSekmesi() override;
 
-    DataSet EKSTRE;
-    DataGrid *cxGridDBTableView4;
+    DataSet &EKSTRE() { return veri(); }
+    DataGrid *cxGridDBTableView4() const { return tablo(); }
     QMenu *popekstre;
 
-    void sccariekstreShow();          // starts the background load
-    bool CariEkstreAl(DataSet &into); // the worker's half; true on failure
-    void H1Click();                   // "Hareket İncele" and the double click
-    bool yukleniyor() const;
+    void sccariekstreShow() { yukle(); }
+    void H1Click(); // "Hareket İncele" and the double click
 
 signals:
     void yuklendi(bool failed);
 
+protected:
+    Is yukleHazirla() override;
+    void yuklemeBitti(bool basarisiz) override;
+
 private:
     ServerConnection &m_bagc;
     TSonucBilgisi &m_sbilgi;
-    QWidget *m_busy;
-    DataSet m_yuklenen; // filled by the worker, moved into EKSTRE on the UI thread
-    // Last, so it is destroyed first and waits for a load still writing the members above.
-    std::unique_ptr<TabLoader> m_loader;
 };
+
+// The worker's half of the load (CariEkstreAl): the statement of `carino` on
+// a clone of `bagc`; true on failure.
+bool CariEkstreAl(const ServerConnection &bagc, int carino, DataSet &into);
 
 } // namespace kestro

@@ -67,15 +67,10 @@ std::unique_ptr<Thareket_stok> Thareket_stok::Ac(QWidget *owner, DataSet paket)
     return d;
 }
 
-void StokHareketleriGoster(QWidget *owner, ServerConnection &bagc, const TSonucBilgisi &sbilgi, const DataGrid &stokListesi)
-{
-    if (stokListesi.focusedRow() < 0 || !stokListesi.dataSet())
-        return;
-    StokHareketleriGoster(owner, bagc, sbilgi, stokListesi.focusedValue(QStringLiteral("STOK_STOKNO")).toInt());
-}
-
 void StokHareketleriGoster(QWidget *owner, ServerConnection &bagc, const TSonucBilgisi &sbilgi, int stokno)
 {
+    if (stokno <= 0)
+        return;
     DataSet paket;
     if (!KlonlaCagir(bagc, 0, [&](TServerMethods1Client &proxy) { paket = proxy.StokHareketVer(sbilgi.CARINO(), stokno); }))
         return;

@@ -27,9 +27,7 @@ private:
     explicit Thareket_stok(QWidget *owner);
 };
 
-// The focused stock of `stokListesi` (its STOK_STOKNO); nothing without a focused row.
-void StokHareketleriGoster(QWidget *owner, ServerConnection &bagc, const TSonucBilgisi &sbilgi,
-                           const DataGrid &stokListesi);
+// The movements dialog of a stock; a stock number of 0 or less (no focused row) opens nothing.
 void StokHareketleriGoster(QWidget *owner, ServerConnection &bagc, const TSonucBilgisi &sbilgi, int stokno);
 
 } // namespace kestro

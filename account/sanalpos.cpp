@@ -7,8 +7,6 @@
 #include "servercall.h"
 #include "sonucbilgisi.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace kestro {
 
@@ -25,7 +23,7 @@ QString OdemeAdresi(const QString &sunucuAdi, int carino, const QString &cariAdi
 }
 
 SanalPosSekmesi::SanalPosSekmesi(ServerConnection &bagc, TSonucBilgisi &sbilgi, QWidget *parent)
-    : QWidget(parent), m_bagc(bagc), m_sbilgi(sbilgi)
+    : SekmeIcerigi(parent), m_bagc(bagc), m_sbilgi(sbilgi)
 {
     setObjectName(QStringLiteral("ss"));
 }

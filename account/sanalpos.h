@@ -2,8 +2,9 @@
 // with the account's balance, opened in Chrome/Chromium or the default browser.
 #pragma once
 
+#include "sekmeicerigi.h"
+
 #include <QString>
-#include <QWidget>
 
 namespace kestro {
 
@@ -14,7 +15,7 @@ class TSonucBilgisi;
 // the in-house one when `sunucuAdi` is the in-house server.
 QString OdemeAdresi(const QString &sunucuAdi, int carino, const QString &cariAdi, const QString &bakiye);
 
-class SanalPosSekmesi : public QWidget
+class SanalPosSekmesi : public SekmeIcerigi
 {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     // The account's balance text from the server; empty on any failure.
     QString CariDurumAl();
     void ssShow();
+    void sekmeGosterildi() override { ssShow(); }
 
 signals:
     // No balance: the window goes back to the stock list.

@@ -1,6 +1,10 @@
 #include "sekmeler.h"
 
 #include "aramametni.h"
+#include "ekstresekmesi.h"
+#include "hareketstok.h"
+#include "raporform.h"
+#include "sanalpos.h"
 #include "gorunum.h"
 #include "messages.h"
 #include "sekmeicerigi.h"
@@ -10,7 +14,9 @@
 #include "stoklistesi.h"
 #include "yenikampanya.h"
 
+#include <QAction>
 #include <QLayout>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -50,6 +56,10 @@ const SekmeSatiri kSekmeTablosu[] = {
      [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * {
          return new SecilmisStoklarSekmesi(StokKaynagi::Kampanyali, *k.sepet, *k.ekle, m);
      }},
+    {S::CariEkstre, Y::CariEkstre,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * { return new CariEkstreSekmesi(k.pencere.bagc, k.pencere.sbilgi, m); }},
+    {S::SanalPos, std::nullopt,
+     [](Sekmeler &k, QWidget *) -> SekmeIcerigi * { return new SanalPosSekmesi(k.pencere.bagc, k.pencere.sbilgi); }},
 };
 
 } // namespace
@@ -95,6 +105,27 @@ void Sekmeler::eylemleriBagla()
     connect(w.btntemizle, &QPushButton::clicked, stok, [stok] { stok->SpeedButton1Click(); });
     connect(sepetSekmesi(), &SepetSekmesi::satirDegistirIstendi, this,
             [this](int sirano) { GuvenliCalistir([&] { ekle->SatirDegistir(sirano); }); });
+
+    // Account: the stock's movements, the reports, the payment page.
+    stok->stokHareketleri->setEnabled(true);
+    connect(stok->stokHareketleri, &QAction::triggered, this, [&w, stok] {
+        GuvenliCalistir([&] { StokHareketleriGoster(&w, w.bagc, w.sbilgi, stok->odakStokNo()); });
+    });
+    connect(w.Raporlar1, &QAction::triggered, this,
+            [&w] { GuvenliCalistir([&w] { RaporlariGoster(&w, w.bagc, w.sbilgi); }); });
+    auto *sanalPos = sekme<SanalPosSekmesi>(S::SanalPos);
+    connect(sanalPos, &SanalPosSekmesi::stokListesineDon, this,
+            [&w] { w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); });
+    // The payment tab has no button of its own; the general menu's entry makes it the active page.
+    QAction *sanalPosMenu = w.Genelmenu->addAction(QStringLiteral("Sanal Pos"));
+    sanalPosMenu->setObjectName(QStringLiteral("SanalPos1"));
+    connect(sanalPosMenu, &QAction::triggered, this, [&w] {
+        const int i = w.sekmeIndeksi(S::SanalPos);
+        w.sayfalar()->setTabVisible(i, true);
+        if (w.sayfalar()->currentIndex() == i)
+            w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); // shown again: the flow runs again
+        w.sayfalar()->setCurrentIndex(i);
+    });
 }
 
 } // namespace kestro

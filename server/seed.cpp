@@ -1,4 +1,5 @@
 #include "seed.h"
+#include "seedaccount.h"
 
 #include "core.h"
 #include "database.h"
@@ -418,6 +419,7 @@ void seedDemonstration(const SeedOptions &opt)
     seedPictures();
     seedStocks(r, std::max(10, opt.stocks));
     seedHistory(r, std::max(10, opt.stocks), std::min(opt.accounts, 200));
+    seedDealerStatement(std::max(10, opt.stocks));
     seedPromotions();
     t.commit();
 }
