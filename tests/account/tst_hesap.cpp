@@ -96,11 +96,11 @@ private slots:
         ScriptedSeam seam;
         CariEkstreSekmesi tab(bagc, bayi, nullptr);
         yukle(tab);
-        const DataSet &e = tab.EKSTRE;
+        const DataSet &e = tab.EKSTRE();
         QVERIFY2(e.rowCount() >= 12, qPrintable(QString::number(e.rowCount())));
         QCOMPARE(seam.shown.size(), 0);
-        QVERIFY(tab.cxGridDBTableView4->isEnabled());
-        QCOMPARE(tab.cxGridDBTableView4->dataSet(), &tab.EKSTRE);
+        QVERIFY(tab.cxGridDBTableView4()->isEnabled());
+        QCOMPARE(tab.cxGridDBTableView4()->dataSet(), &tab.EKSTRE());
 
         const int borc = e.fieldIndex(QStringLiteral("BORC")), alacak = e.fieldIndex(QStringLiteral("ALACAK"));
         const int bakiye = e.fieldIndex(QStringLiteral("BAKIYE")), d = e.fieldIndex(QStringLiteral("D"));
@@ -140,14 +140,14 @@ private slots:
             QVERIFY2(kinds.contains(QString::fromUtf8(k)), k);
         QVERIFY(sawCredit);
         // Footer: the sums of BORC and ALACAK.
-        QCOMPARE(tab.cxGridDBTableView4->summaryValue(0), borcSum);
-        QCOMPARE(tab.cxGridDBTableView4->summaryValue(1), alacakSum);
-        QCOMPARE(tab.cxGridDBTableView4->summaryText(0), FormatFloat(QString::fromLatin1(ParaBicimi), borcSum));
+        QCOMPARE(tab.cxGridDBTableView4()->summaryValue(0), borcSum);
+        QCOMPARE(tab.cxGridDBTableView4()->summaryValue(1), alacakSum);
+        QCOMPARE(tab.cxGridDBTableView4()->summaryText(0), FormatFloat(QString::fromLatin1(ParaBicimi), borcSum));
 
         // Showing the tab again reloads and gives the same balances.
         const double last = e.asDouble(e.rowCount() - 1, bakiye);
         yukle(tab);
-        QCOMPARE(tab.EKSTRE.asDouble(tab.EKSTRE.rowCount() - 1, bakiye), last);
+        QCOMPARE(tab.EKSTRE().asDouble(tab.EKSTRE().rowCount() - 1, bakiye), last);
     }
 
     void failedReloadKeepsTheLastStatement()
@@ -155,17 +155,17 @@ private slots:
         ScriptedSeam seam;
         CariEkstreSekmesi tab(bagc, bayi, nullptr);
         yukle(tab);
-        const int rows = tab.EKSTRE.rowCount();
-        const double last = tab.EKSTRE.asDouble(rows - 1, tab.EKSTRE.fieldIndex(QStringLiteral("BAKIYE")));
+        const int rows = tab.EKSTRE().rowCount();
+        const double last = tab.EKSTRE().asDouble(rows - 1, tab.EKSTRE().fieldIndex(QStringLiteral("BAKIYE")));
         const QString port = bagc.Port;
         bagc.Port = QStringLiteral("1");
         yukle(tab);
         bagc.Port = port;
         QCOMPARE(seam.count(kBaglanti), 1);
-        QCOMPARE(tab.EKSTRE.rowCount(), rows);
-        QCOMPARE(tab.EKSTRE.asDouble(rows - 1, tab.EKSTRE.fieldIndex(QStringLiteral("BAKIYE"))), last);
-        QVERIFY(tab.cxGridDBTableView4->isEnabled());
-        QCOMPARE(tab.cxGridDBTableView4->dataSet(), &tab.EKSTRE);
+        QCOMPARE(tab.EKSTRE().rowCount(), rows);
+        QCOMPARE(tab.EKSTRE().asDouble(rows - 1, tab.EKSTRE().fieldIndex(QStringLiteral("BAKIYE"))), last);
+        QVERIFY(tab.cxGridDBTableView4()->isEnabled());
+        QCOMPARE(tab.cxGridDBTableView4()->dataSet(), &tab.EKSTRE());
     }
 
     void invoiceOpensWithTheServersTotals()
@@ -173,7 +173,7 @@ private slots:
         ScriptedSeam seam;
         CariEkstreSekmesi tab(bagc, bayi, nullptr);
         yukle(tab);
-        const DataSet &e = tab.EKSTRE;
+        const DataSet &e = tab.EKSTRE();
         const int r = satirBul(e, [&](int i) { return e.asString(i, e.fieldIndex(QStringLiteral("TURADI"))) == QStringLiteral("Satış Faturası"); });
         QVERIFY(r >= 0);
         const QString evrak = e.asString(r, e.fieldIndex(QStringLiteral("EVRAK")));
@@ -196,7 +196,7 @@ private slots:
             }
             return 0;
         };
-        tab.cxGridDBTableView4->setFocusedRow(r);
+        tab.cxGridDBTableView4()->setFocusedRow(r);
         tab.H1Click();
         QCOMPARE(opened, 1);
         QCOMPARE(title, QStringLiteral("Evrak Ayrıntısı"));
@@ -216,7 +216,7 @@ private slots:
         KayitliMasaustu desktop;
         CariEkstreSekmesi tab(bagc, bayi, nullptr);
         yukle(tab);
-        const DataSet &e = tab.EKSTRE;
+        const DataSet &e = tab.EKSTRE();
         const int aciklama = e.fieldIndex(QStringLiteral("ACIKLAMA"));
         const int pos = satirBul(e, [&](int i) { return e.asString(i, aciklama) == QStringLiteral("Sanal POS tahsilatı"); });
         const int cash = satirBul(e, [&](int i) { return e.asString(i, aciklama) == QStringLiteral("Kasa tahsilatı"); });
@@ -251,7 +251,7 @@ private slots:
             }
             return 0;
         };
-        tab.cxGridDBTableView4->setFocusedRow(pos);
+        tab.cxGridDBTableView4()->setFocusedRow(pos);
         tab.H1Click();
         QCOMPARE(title, QStringLiteral("Evrak Ayrıntı"));
         QVERIFY(tahRows > 0);
@@ -273,14 +273,14 @@ private slots:
 
         for (int row : {cash, tediye}) {
             pdfShown = true;
-            tab.cxGridDBTableView4->setFocusedRow(row);
+            tab.cxGridDBTableView4()->setFocusedRow(row);
             tab.H1Click();
             QVERIFY(!pdfShown);
             QCOMPARE(sirano, 0);
         }
         // The opening is no document with details: nothing opens, nothing is said.
         opened = 0;
-        tab.cxGridDBTableView4->setFocusedRow(acilis);
+        tab.cxGridDBTableView4()->setFocusedRow(acilis);
         tab.H1Click();
         QCOMPARE(opened, 0);
         QCOMPARE(seam.shown.size(), 0);
@@ -293,8 +293,7 @@ private slots:
         seam.dialog = [&](QDialog &) -> int { return ++opened, 0; };
         CariEkstreSekmesi tab(bagc, bayi, nullptr);
         tab.H1Click(); // nothing loaded
-        DataGrid empty;
-        StokHareketleriGoster(nullptr, bagc, bayi, empty);
+        StokHareketleriGoster(nullptr, bagc, bayi, 0); // the stock list's odakStokNo() with no focused row
         QCOMPARE(opened, 0);
         QCOMPARE(seam.shown.size(), 0);
     }
