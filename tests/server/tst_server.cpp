@@ -373,7 +373,9 @@ private slots:
             const int id = int(e.fieldInt(QStringLiteral("IDNO")));
             if (kind.contains(QStringLiteral("Fatura"))) {
                 DataSet alt = c->FaturaAltGetir(id);
-                QCOMPARE(alt.fieldDouble(QStringLiteral("KDVDAHIL")), e.fieldDouble(QStringLiteral("BORC")));
+                // A sales invoice on the debit side, a return invoice on the credit side.
+                QCOMPARE(alt.fieldDouble(QStringLiteral("KDVDAHIL")),
+                         e.fieldDouble(QStringLiteral("BORC")) + e.fieldDouble(QStringLiteral("ALACAK")));
                 QVERIFY(c->FaturaGetir(bayi.CARINO(), id).rowCount() > 0);
                 QCOMPARE(c->FaturaGetir(bayi.CARINO() + 1, id).rowCount(), 0);
                 sawInvoice = true;
