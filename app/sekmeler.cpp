@@ -1,6 +1,7 @@
 #include "sekmeler.h"
 
 #include "aramametni.h"
+#include "duyurularsekmesi.h"
 #include "ekstresekmesi.h"
 #include "hareketstok.h"
 #include "raporform.h"
@@ -12,6 +13,7 @@
 #include "sepeteekle.h"
 #include "sepetsekmesi.h"
 #include "stoklistesi.h"
+#include "tanitimlar.h"
 #include "yenikampanya.h"
 
 #include <QAction>
@@ -60,6 +62,8 @@ const SekmeSatiri kSekmeTablosu[] = {
      [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * { return new CariEkstreSekmesi(k.pencere.bagc, k.pencere.sbilgi, m); }},
     {S::SanalPos, std::nullopt,
      [](Sekmeler &k, QWidget *) -> SekmeIcerigi * { return new SanalPosSekmesi(k.pencere.bagc, k.pencere.sbilgi); }},
+    {S::Duyurular, Y::Duyurular,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * { return new DuyurularSekmesi(k.pencere.bagc, m); }},
 };
 
 } // namespace
@@ -88,6 +92,7 @@ Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w)
                 t->kullaniciTipineGoreDuzenle(tip);
     });
     eylemleriBagla();
+    Tanitimlar::Kur(w, *this);
 }
 
 StokListesiSekmesi *Sekmeler::stokListesi() const { return sekme<StokListesiSekmesi>(S::StokListesi); }

@@ -1,4 +1,5 @@
 #include "account.h"
+#include "promo.h"
 #include "recordjson.h"
 
 #include "database.h"
@@ -104,6 +105,10 @@ void registerAccount(Methods &m)
     m.add(QStringLiteral("CariVadeGunGecmismiBul"), {A::Int32}, [](Call &c) {
         const int carino = c.int32(0);
         requireAccount(carino);
+        if (promoKapali(PromoIcerik::Uyari)) {
+            c.addText(QString());
+            return;
+        }
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         // What fell due before today, less every payment: payments settle the oldest debts first.
         const double due = scalar(QStringLiteral("SELECT COALESCE(SUM(borc), 0) FROM evraklar WHERE carino = ? AND vade < ?"),

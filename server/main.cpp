@@ -2,6 +2,7 @@
 //
 //   kestro-server [--listen ADDR] [--port N] [--database PATH | --postgres CONNINFO] [--seed-stocks N]
 //                 [--expected-version N] [--setup-folder DIR] [--threads N] [--search-row-cap N]
+//                 [--promo-off KINDS]
 //   kestro-server register --database PATH --machine-id ID|auto --user NAME
 //   kestro-server outbox --database PATH
 #include "catalogue.h"
@@ -11,6 +12,7 @@
 #include "httpfront.h"
 #include "identity.h"
 #include "outbox.h"
+#include "promo.h"
 #include "seed.h"
 #include "session.h"
 #include "marshal.h"
@@ -80,7 +82,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption machine(QStringLiteral("machine-id"), QStringLiteral("Machine identity, or auto for this computer's."), QStringLiteral("ID"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name."), QStringLiteral("NAME"));
     const QCommandLineOption rowCap(QStringLiteral("search-row-cap"), QStringLiteral("Largest stock search answer."), QStringLiteral("N"), QString::number(DefaultSearchRowCap));
-    p.addOptions({listen, port, database, postgres, seedStocks, version, setup, threads, machine, user, rowCap});
+    const QCommandLineOption promoOff(QStringLiteral("promo-off"), QStringLiteral("Promotional content not offered: news, banner-right, banner-top, banner-bottom, ads, announcements, overdue, all (comma-separated)."), QStringLiteral("KINDS"));
+    p.addOptions({listen, port, database, postgres, seedStocks, version, setup, threads, machine, user, rowCap, promoOff});
     p.process(app);
 
     const QString command = p.positionalArguments().value(0, QStringLiteral("serve"));
@@ -129,6 +132,9 @@ int main(int argc, char *argv[])
     Settings settings;
     settings.expectedVersion = p.value(version).toInt();
     setSearchRowCap(p.value(rowCap).toInt());
+    QString promoError;
+    if (!promoKapat(p.value(promoOff), &promoError))
+        return fail(promoError);
     settings.setupFolder = p.value(setup);
     Methods methods = allMethods();
     methods.add(QStringLiteral("BuyukGetir"), {ArgKind::Text}, [](Call &c) {

@@ -1,4 +1,6 @@
 // Announcements, opening advertisements, banners, the news strip and tab counts.
+#include "promo.h"
+
 #include "core.h"
 #include "recordjson.h"
 #include "database.h"
@@ -8,9 +10,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
+
 namespace kestro::server {
 
 namespace {
+
+std::atomic<unsigned> g_kapali{0};
 
 enum DuyuruTuru { Duyuru = 1, AcilisReklami = 2 };
 
@@ -28,10 +34,45 @@ TAcilisEkran screenFrom(QSqlQuery &q)
 void addBanner(Call &c, int no)
 {
     // No banner is size 0, which the client takes as "nothing to show".
+    static constexpr PromoIcerik kinds[] = {PromoIcerik::BannerSag, PromoIcerik::BannerUst, PromoIcerik::BannerAlt};
+    if (promoKapali(kinds[no - 1])) {
+        c.addStream(QByteArray());
+        return;
+    }
     c.addStream(scalar(QStringLiteral("SELECT veri FROM bannerlar WHERE no = ?"), {no}).toByteArray());
 }
 
 } // namespace
+
+bool promoKapat(const QString &list, QString *error)
+{
+    static const struct { const char *name; unsigned bits; } names[] = {
+        {"news", unsigned(PromoIcerik::Haber)},          {"banner-right", unsigned(PromoIcerik::BannerSag)},
+        {"banner-top", unsigned(PromoIcerik::BannerUst)}, {"banner-bottom", unsigned(PromoIcerik::BannerAlt)},
+        {"ads", unsigned(PromoIcerik::Reklam)},           {"announcements", unsigned(PromoIcerik::Duyuru)},
+        {"overdue", unsigned(PromoIcerik::Uyari)},        {"all", 127u},
+    };
+    unsigned bits = 0;
+    for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed().toLower();
+        bool known = false;
+        for (const auto &n : names)
+            if (name == QLatin1String(n.name)) {
+                bits |= n.bits;
+                known = true;
+            }
+        if (!known) {
+            if (error)
+                *error = QStringLiteral("unknown content kind '%1' (news, banner-right, banner-top, banner-bottom, "
+                                        "ads, announcements, overdue, all)").arg(name);
+            return false;
+        }
+    }
+    g_kapali = bits;
+    return true;
+}
+
+bool promoKapali(PromoIcerik kind) { return (g_kapali.load() & unsigned(kind)) != 0; }
 
 void registerPromo(Methods &m)
 {
@@ -41,18 +82,22 @@ void registerPromo(Methods &m)
                           {int(Duyuru)});
         TAcilisEkranlariki list;
         TAcilisEkranListesi items;
-        while (q.next())
+        while (!promoKapali(PromoIcerik::Duyuru) && q.next())
             items.append(screenFrom(q));
         list.setEkranlar(items);
         c.addJson(recordJson(list));
     });
     m.add(QStringLiteral("AcilisReklamAdet"), {}, [](Call &c) {
+        if (promoKapali(PromoIcerik::Reklam)) {
+            c.addInt(0);
+            return;
+        }
         c.addInt(scalar(QStringLiteral("SELECT COUNT(*) FROM duyurular WHERE tur = ?"), {int(AcilisReklami)}).toInt());
     });
     m.add(QStringLiteral("AcilisREklamVer"), {A::Int32}, [](Call &c) {
         // 0-based position among the opening advertisements; past the end there is none.
         const int sira = c.int32(0);
-        if (sira < 0) {
+        if (sira < 0 || promoKapali(PromoIcerik::Reklam)) {
             c.addJson(QByteArrayLiteral("null"));
             return;
         }
@@ -70,6 +115,10 @@ void registerPromo(Methods &m)
     m.add(QStringLiteral("BannerResimVer2"), {}, [](Call &c) { addBanner(c, 2); });
     m.add(QStringLiteral("BannerResimVer3"), {}, [](Call &c) { addBanner(c, 3); });
     m.add(QStringLiteral("KayanYaziGetir"), {}, [](Call &c) {
+        if (promoKapali(PromoIcerik::Haber)) {
+            c.addText(QString());
+            return;
+        }
         c.addText(scalar(QStringLiteral("SELECT deger FROM ayarlar WHERE anahtar = 'kayanyazi'"), {}, QString()).toString());
     });
     m.add(QStringLiteral("BalonGetir"), {A::Session}, [](Call &c) {
@@ -83,7 +132,7 @@ void registerPromo(Methods &m)
         t.setValue(row, 2, c.user().tip == 4 ? QVariant(0)
                                              : scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar WHERE kampanya > 0 "
                                                                      "AND kampfiyat > 0")));
-        t.setValue(row, 3, scalar(QStringLiteral("SELECT COUNT(*) FROM duyurular WHERE tur = ?"), {int(Duyuru)}));
+        t.setValue(row, 3, promoKapali(PromoIcerik::Duyuru) ? QVariant(0) : scalar(QStringLiteral("SELECT COUNT(*) FROM duyurular WHERE tur = ?"), {int(Duyuru)}));
         t.setValue(row, 4, scalar(QStringLiteral("SELECT COALESCE(SUM(kalan), 0) FROM siparis_satirlari WHERE carino = ? "
                                                  "AND kalan > 0"), {carino}));
         c.addTable(t);

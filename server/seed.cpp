@@ -7,6 +7,7 @@
 #include "pricing.h"
 #include "search.h"
 #include "numberformat.h"
+#include "promoseed.h"
 
 #include <QSqlError>
 
@@ -421,6 +422,7 @@ void seedDemonstration(const SeedOptions &opt)
     seedHistory(r, std::max(10, opt.stocks), std::min(opt.accounts, 200));
     seedDealerStatement(std::max(10, opt.stocks));
     seedPromotions();
+    seedPromoContent();
     t.commit();
 }
 

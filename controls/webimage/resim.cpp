@@ -104,6 +104,32 @@ struct JpegError
 
 void jpegSilent(j_common_ptr) {}
 
+bool boyutMakul(qint64 w, qint64 h)
+{
+    return w > 0 && h > 0 && w <= MaxResimKenari && h <= MaxResimKenari && w * h <= MaxResimPikseli;
+}
+
+bool jpegMi(const QByteArray &data)
+{
+    return data.size() >= 3 && uchar(data[0]) == 0xFF && uchar(data[1]) == 0xD8 && uchar(data[2]) == 0xFF;
+}
+
+// Qt's readers with the same limit, checked from the header before reading.
+QImage okuyucuylaCoz(const QByteArray &data, const char *format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize declared = reader.size();
+    if (declared.isValid() && !boyutMakul(declared.width(), declared.height()))
+        return {};
+    QImage img;
+    if (!reader.read(&img) || !boyutMakul(img.width(), img.height()))
+        return {};
+    return img;
+}
+
 // Only plain C objects live between setjmp and any longjmp back to it; the
 // QImage is the caller's, so a jump skips no destructor.
 bool decodeJpeg(const QByteArray &data, QImage &out)
@@ -120,6 +146,11 @@ bool decodeJpeg(const QByteArray &data, QImage &out)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
+    // A few hundred bytes can declare gigapixels: judge the header first.
+    if (!boyutMakul(qint64(cinfo.image_width), qint64(cinfo.image_height))) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBX;
     jpeg_start_decompress(&cinfo);
@@ -162,10 +193,19 @@ QImage ResimCoz(const QByteArray &contentType, const QByteArray &body)
     if (kind == "jpeg" || kind == "jpg")
         return JpegCoz(body);
     if (kind == "bmp")
-        return QImage::fromData(body, "BMP");
+        return okuyucuylaCoz(body, "BMP");
     if (kind == "png")
-        return QImage::fromData(body, "PNG");
+        return okuyucuylaCoz(body, "PNG");
     return {};
+}
+
+QImage ResimCozIcerikten(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    if (jpegMi(data))
+        return JpegCoz(data);
+    return okuyucuylaCoz(data, nullptr);
 }
 
 // ---- TAsyncResim -----------------------------------------------------------
@@ -178,6 +218,7 @@ struct TAsyncResim::Fetch
     QByteArray body;
     QByteArray contentType;
     bool ok = false;
+    QImage image; // decoded on the worker
     // User-interface thread only:
     QPointer<TAsyncResim> owner;
 };
@@ -264,6 +305,9 @@ void TAsyncResim::start()
             f->ok = rc == CURLE_OK && status >= 200 && status < 300;
             curl_easy_cleanup(h);
         }
+        // Decoded here so a large or hostile picture never stalls the window.
+        if (f->ok && !f->iptal && !f->body.isEmpty())
+            f->image = ResimCoz(f->contentType, f->body);
         if (f->iptal)
             return;
         QMetaObject::invokeMethod(
@@ -283,12 +327,9 @@ void TAsyncResim::complete(const std::shared_ptr<Fetch> &f)
         return;
     fCurrent.reset();
     bool decoded = false;
-    if (f->ok && !f->body.isEmpty()) {
-        const QImage img = ResimCoz(f->contentType, f->body);
-        if (!img.isNull()) {
-            setPicture(QPixmap::fromImage(img));
-            decoded = true;
-        }
+    if (f->ok && !f->image.isNull()) {
+        setPicture(QPixmap::fromImage(f->image));
+        decoded = true;
     }
     emit Geldi(this, decoded);
 }
@@ -310,13 +351,34 @@ void TGifResim::dropMovie()
     fBuffer = nullptr;
 }
 
-bool TGifResim::LoadFromData(const QByteArray &data)
+bool TGifResim::GifMi(const QByteArray &data)
 {
     QBuffer probe;
     probe.setData(data);
     probe.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&probe);
-    if (format == "gif") {
+    return QImageReader::imageFormat(&probe) == "gif";
+}
+
+bool TGifResim::LoadFromImage(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    dropMovie();
+    fData.clear();
+    setPicture(QPixmap::fromImage(image));
+    return true;
+}
+
+bool TGifResim::LoadFromData(const QByteArray &data)
+{
+    if (GifMi(data)) {
+        QBuffer probe;
+        probe.setData(data);
+        probe.open(QIODevice::ReadOnly);
+        QImageReader header(&probe, "gif");
+        const QSize declared = header.size();
+        if (declared.isValid() && !boyutMakul(declared.width(), declared.height()))
+            return false;
         dropMovie();
         fData = data;
         fBuffer = new QBuffer(&fData);
@@ -330,13 +392,7 @@ bool TGifResim::LoadFromData(const QByteArray &data)
         setPicture(fMovie->currentPixmap());
         return true;
     }
-    const QImage img = QImage::fromData(data);
-    if (img.isNull())
-        return false;
-    dropMovie();
-    fData.clear();
-    setPicture(QPixmap::fromImage(img));
-    return true;
+    return LoadFromImage(ResimCozIcerikten(data));
 }
 
 bool TGifResim::LoadFromFile(const QString &path)

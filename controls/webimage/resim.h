@@ -62,9 +62,16 @@ private:
     bool fAutoSize = false;
 };
 
-// Decoders as the web image uses them. Both return a null image on bad data.
+// Decoders as the web image uses them. All return a null image on bad data.
 // JPEG goes through libjpeg directly; a corrupt stream never ends the process.
+// A picture declaring more than MaxResimPikseli pixels (or a side longer than
+// MaxResimKenari) is refused from its header, before anything is allocated.
+// Decoding is slow for large pictures: callers run it on a worker.
+constexpr qint64 MaxResimPikseli = 40'000'000;
+constexpr int MaxResimKenari = 16384;
 QImage JpegCoz(const QByteArray &data);
+// Any common format, recognised by content (JPEG through libjpeg).
+QImage ResimCozIcerikten(const QByteArray &data);
 // The content-type rule: the first 6 characters ("image/") dropped, the rest
 // lower-cased; "jpeg"/"jpg" JPEG, "bmp" bitmap, "png" PNG, anything else
 // (parameters after the subtype included) nothing.
@@ -107,8 +114,12 @@ public:
     explicit TGifResim(QWidget *parent = nullptr);
     ~TGifResim() override;
 
-    // Loads a picture of any kind Qt reads; a GIF keeps its frames.
+    // Loads a picture of any kind Qt reads; a GIF keeps its frames. Other
+    // kinds are decoded here: on a worker, decode with ResimCozIcerikten and
+    // hand the result to LoadFromImage instead.
     bool LoadFromData(const QByteArray &data);
+    bool LoadFromImage(const QImage &image);
+    static bool GifMi(const QByteArray &data);
     bool LoadFromFile(const QString &path);
     // Holds a non-empty GIF image.
     bool isGif() const;
