@@ -75,6 +75,20 @@ int VerticalPlace(const TCanvas &canvas, const Edges &e, int height)
     return (e.top + e.bottom - height) / 2;
 }
 
+// The part of the painter's surface in its own coordinates (clip included).
+QRectF VisibleArea(const QPainter &p)
+{
+    if (p.hasClipping())
+        return p.clipBoundingRect();
+    const QPaintDevice *d = p.device();
+    if (!d)
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    const QRectF surface(0, 0, d->width(), d->height());
+    bool invertible = false;
+    const QTransform inverse = p.combinedTransform().inverted(&invertible);
+    return invertible ? inverse.mapRect(surface) : QRectF(-1e9, -1e9, 2e9, 2e9);
+}
+
 void Advance(const TCanvas &canvas, QRect &rect, int width)
 {
     Edges e(rect);
@@ -113,19 +127,29 @@ int TSimpleHTMLNode::Index() const
 
 TSimpleHTMLNode *TSimpleHTMLNode::AddChild(const QString &tagName)
 {
+    Invalidate();
     fChildren.push_back(std::make_unique<TSimpleHTMLNode>(this, tagName));
     return fChildren.back().get();
 }
 
 void TSimpleHTMLNode::RemoveChild(int index)
 {
-    if (index >= 0 && index < ChildCount())
+    if (index >= 0 && index < ChildCount()) {
+        Invalidate();
         fChildren.erase(fChildren.begin() + index);
+    }
 }
 
 void TSimpleHTMLNode::RemoveAllChildren()
 {
+    Invalidate();
     fChildren.clear();
+}
+
+void TSimpleHTMLNode::Invalidate()
+{
+    for (const TSimpleHTMLNode *n = this; n; n = n->fParent)
+        n->fSizeCache.reset();
 }
 
 QString TSimpleHTMLNode::Attributes(const QString &name) const
@@ -144,6 +168,7 @@ bool TSimpleHTMLNode::HasAttribute(const QString &name) const
 
 void TSimpleHTMLNode::SetAttribute(const QString &name, const QString &value)
 {
+    Invalidate();
     for (qsizetype i = 0; i < fAttributes.size(); ++i)
         if (fAttributes[i].first.compare(name, Qt::CaseInsensitive) == 0) {
             if (value.isEmpty())
@@ -152,7 +177,7 @@ void TSimpleHTMLNode::SetAttribute(const QString &name, const QString &value)
                 fAttributes[i].second = value;
             return;
         }
-    if (!value.isEmpty())
+    if (!value.isEmpty() && fAttributes.size() < SimpleHTMLLimits::MaxAttributes)
         fAttributes.append({name, value});
 }
 
@@ -289,9 +314,22 @@ QSize TSimpleHTMLNode::MeasureStyled(TCanvas &canvas) const
 
 QSize TSimpleHTMLNode::Extend(TCanvas &canvas) const
 {
-    TCanvasRecall recall(&canvas);
-    ApplyStyle(canvas);
-    return MeasureStyled(canvas);
+    const QFont font = canvas.Painter.font();
+    const QPaintDevice *device = canvas.Painter.device();
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (fSizeCache && fSizeCache->flags == canvas.TextFlags && fSizeCache->device == device && fSizeCache->dpi == dpi
+        && fSizeCache->font == font)
+        return fSizeCache->size;
+    QSize size;
+    if (fTagName.isEmpty() && fAttributes.isEmpty()) {
+        size = MeasureStyled(canvas); // a text run has no style to apply or undo
+    } else {
+        TCanvasRecall recall(&canvas);
+        ApplyStyle(canvas);
+        size = MeasureStyled(canvas);
+    }
+    fSizeCache = SizeCache{font, canvas.TextFlags, device, dpi, size};
+    return size;
 }
 
 void TSimpleHTMLNode::Draw(TCanvas &canvas, const QRect &area) const
@@ -304,10 +342,16 @@ void TSimpleHTMLNode::Draw(TCanvas &canvas, const QRect &area) const
     QPainter &p = canvas.Painter;
 
     if (HasChildren()) {
+        // Children wholly outside what the painter can show are only stepped over.
+        const QRectF seen = VisibleArea(p);
         QRect rect = area;
         for (const auto &child : fChildren) {
-            child->Draw(canvas, rect);
-            Advance(canvas, rect, child->Extend(canvas).width());
+            const int width = child->Extend(canvas).width();
+            const Edges e(rect);
+            const int left = canvas.RightToLeft() ? e.right - width : e.left;
+            if (left < seen.right() && left + width > seen.left())
+                child->Draw(canvas, rect);
+            Advance(canvas, rect, width);
         }
         return;
     }
@@ -424,6 +468,7 @@ bool TSimpleHTML::Parse(const QString &s)
 {
     TSimpleHTMLNode *cur = this;
     int depth = 0;
+    int nodes = 0;
     QString pending;
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -433,10 +478,12 @@ bool TSimpleHTML::Parse(const QString &s)
     auto storePending = [&](bool closingNext) {
         if (pending.isEmpty())
             return;
-        if (!cur->HasChildren() && closingNext)
+        if (!cur->HasChildren() && closingNext) {
             cur->SetText(pending);
-        else
+        } else {
             cur->AddChild(QString())->SetText(pending);
+            ++nodes;
+        }
         pending.clear();
     };
     auto skipSpace = [&] {
@@ -477,6 +524,8 @@ bool TSimpleHTML::Parse(const QString &s)
 
         pending += QStringView(s).mid(last, i - last);
         storePending(i + 1 < n && s.at(i + 1) == u'/');
+        if (nodes >= SimpleHTMLLimits::MaxNodes)
+            return false;
         ++i;
         const bool closing = i < n && s.at(i) == u'/';
         if (closing)
@@ -516,7 +565,7 @@ bool TSimpleHTML::Parse(const QString &s)
                         attributes[k].second = value;
                     return;
                 }
-            if (!value.isEmpty())
+            if (!value.isEmpty() && attributes.size() < SimpleHTMLLimits::MaxAttributes)
                 attributes.append({attr, value});
         };
         while (i < n && s.at(i) != u'>' && s.at(i) != u'/') {
@@ -559,6 +608,7 @@ bool TSimpleHTML::Parse(const QString &s)
         if (!selfClosing && depth >= MaxDepth)
             return false;
         TSimpleHTMLNode *element = cur->AddChild(name);
+        ++nodes;
         for (const auto &a : attributes)
             element->SetAttribute(a.first, a.second);
         if (selfClosing) {

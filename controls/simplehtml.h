@@ -8,8 +8,11 @@
 #include <QSize>
 #include <QString>
 
+#include <QFont>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TSimpleHTML;
@@ -27,7 +30,11 @@ public:
     TSimpleHTMLNode *Parent() const { return fParent; }
     const QString &TagName() const { return fTagName; }
     const QString &Text() const { return fText; }
-    void SetText(const QString &text) { fText = text; }
+    void SetText(const QString &text)
+    {
+        fText = text;
+        Invalidate();
+    }
     virtual TSimpleHTML *Document() const;
     int Index() const;
 
@@ -51,7 +58,14 @@ public:
 
     // Style of this node applied to the canvas (callers keep a TCanvasRecall).
     void ApplyStyle(TCanvas &canvas) const;
+    // Size of the node laid out from the canvas state it is given. Remembered
+    // for that state (font, flags, device), so drawing, which asks every level
+    // for its children's sizes, measures each node once instead of once per
+    // ancestor.
     QSize Extend(TCanvas &canvas) const;
+    // Forgets the remembered sizes of this node and its ancestors; every change
+    // to the tree calls it.
+    void Invalidate();
     void Draw(TCanvas &canvas, const QRect &rect) const;
 
 protected:
@@ -71,6 +85,15 @@ private:
     QString fText;
     std::vector<std::unique_ptr<TSimpleHTMLNode>> fChildren;
     QList<QPair<QString, QString>> fAttributes;
+    struct SizeCache
+    {
+        QFont font;
+        quint32 flags;
+        const QPaintDevice *device;
+        int dpi;
+        QSize size;
+    };
+    mutable std::optional<SizeCache> fSizeCache;
 };
 
 using TGetImageEvent = std::function<void(TSimpleHTML *sender, const QString &uri, QImage &image)>;
@@ -92,7 +115,8 @@ public:
     const QImage &GetImage(const QString &source);
     TGetImageEvent OnGetImage;
 
-    // Deepest nesting the parser accepts; deeper markup fails the parse.
+    // Deepest nesting the parser accepts; deeper markup fails the parse (as do
+    // more than SimpleHTMLLimits::MaxNodes nodes).
     static constexpr int MaxDepth = 200;
 
 protected:
@@ -113,6 +137,10 @@ constexpr int MaxExtent = 1 << 22;
 constexpr int MinPointSize = 1;
 constexpr int MaxPointSize = 400;
 constexpr qint64 MaxImageFileBytes = 16 * 1024 * 1024;
+// Work per snippet: attributes kept per element (later ones are ignored, so
+// looking one up stays cheap) and nodes per document (more fail the parse).
+constexpr int MaxAttributes = 32;
+constexpr int MaxNodes = 20000;
 }
 
 // Loads a picture named by a markup source from a plain file of picture size;

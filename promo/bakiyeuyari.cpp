@@ -1,6 +1,7 @@
 #include "bakiyeuyari.h"
 
-#include "servercall.h"
+#include "connection.h"
+#include "proxy.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -16,11 +17,16 @@ void CariBakiyeUyariBak(const ServerConnection &bagc, qint32 carino, QLabel *lbl
     QPointer<QLabel> label(lbluyarbakiye);
     QThread *t = QThread::create([con, carino, label] {
         QString metin;
+        // Opened directly, not through BaglantiKontrol: a check the user did not
+        // ask for never shows connection messages, it only leaves the label empty.
         try {
-            SunucuCagir(*con, 0, [&](TServerMethods1Client &p) { metin = p.CariVadeGunGecmismiBul(carino); });
+            con->open();
+            TServerMethods1Client p(*con);
+            metin = p.CariVadeGunGecmismiBul(carino);
         } catch (...) {
             metin.clear();
         }
+        con->close();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [label, metin] {

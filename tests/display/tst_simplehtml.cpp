@@ -83,6 +83,8 @@ private slots:
     void links();
     void imageSources();
     void treeEditing();
+    void hostileMarkupBounded();
+    void sizesFollowChanges();
 };
 
 void TestSimpleHTML::parse_data()
@@ -515,6 +517,52 @@ void TestSimpleHTML::treeEditing()
     QVERIFY(!doc.HasChildren());
     doc.RemoveAllChildren();
     QCOMPARE(doc.OuterHTML(), QStringLiteral("<HTML/>"));
+}
+
+// Work per snippet is bounded: attributes beyond the limit are ignored (each
+// lookup used to scan them all) and a document of too many nodes fails the parse.
+void TestSimpleHTML::hostileMarkupBounded()
+{
+    QString attrs;
+    for (int i = 0; i < 5000; ++i)
+        attrs += QStringLiteral(" a%1=%1").arg(i);
+    TSimpleHTML many(QStringLiteral("<font color=red") + attrs + QStringLiteral(">x</font>"));
+    QVERIFY(many.IsValid());
+    QCOMPARE(many.Children(0)->AttributeCount(), SimpleHTMLLimits::MaxAttributes);
+    QCOMPARE(many.Children(0)->Attributes(QStringLiteral("COLOR")), QStringLiteral("red"));
+
+    TSimpleHTML wide(QStringLiteral("<b>x</b>").repeated(SimpleHTMLLimits::MaxNodes + 1));
+    QVERIFY(!wide.IsValid());
+    QVERIFY(wide.ChildCount() <= SimpleHTMLLimits::MaxNodes);
+    TSimpleHTML fits(QStringLiteral("<b>x</b>").repeated(SimpleHTMLLimits::MaxNodes / 2));
+    QVERIFY(fits.IsValid());
+}
+
+// Sizes are remembered per canvas state: a change anywhere in the tree, or
+// another font, is measured afresh.
+void TestSimpleHTML::sizesFollowChanges()
+{
+    TSimpleHTML doc(QStringLiteral("<b><i>ab</i></b>c"));
+    QImage surface(10, 10, QImage::Format_RGB32);
+    QPainter p(&surface);
+    QFont f = p.font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    TCanvas canvas(p);
+    const QSize before = doc.Extend(canvas);
+    doc.Children(0)->Children(0)->SetText(QStringLiteral("abcdefgh"));
+    const QSize longer = doc.Extend(canvas);
+    QVERIFY(longer.width() > before.width());
+    doc.Children(0)->Children(0)->SetAttribute(QStringLiteral("DIR"), QStringLiteral("rtl"));
+    QCOMPARE(doc.Extend(canvas), longer);
+    f.setPixelSize(24);
+    p.setFont(f);
+    QVERIFY(doc.Extend(canvas).height() > longer.height());
+    f.setPixelSize(12);
+    p.setFont(f);
+    QCOMPARE(doc.Extend(canvas), longer);
+    doc.Children(0)->AddChild(QString())->SetText(QStringLiteral("zz"));
+    QVERIFY(doc.Extend(canvas).width() > longer.width());
 }
 
 QTEST_MAIN(TestSimpleHTML)

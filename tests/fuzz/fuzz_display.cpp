@@ -167,7 +167,24 @@ QString Mutate(QString s, const QList<QString> &corpus)
 // A deep or wide input now and then, to reach the limits.
 QString Extreme()
 {
-    switch (Pick(4)) {
+    switch (Pick(7)) {
+    case 4: {
+        // Thousands of attributes on one element: each lookup used to scan them all.
+        QString attrs;
+        const int n = 1000 + Pick(20000);
+        for (int i = 0; i < n; ++i)
+            attrs += QStringLiteral(" a%1=%1").arg(i);
+        return QStringLiteral("<font") + attrs + QStringLiteral(">x</font>");
+    }
+    case 5: {
+        // Deep and wide: every level used to re-measure everything below it.
+        const int depth = 1 + Pick(TSimpleHTML::MaxDepth - 1);
+        return QStringLiteral("<b>").repeated(depth) + QStringLiteral("x<i>y</i>").repeated(1 + Pick(40000))
+            + QStringLiteral("</b>").repeated(depth);
+    }
+    case 6:
+        // More nodes than a document may hold.
+        return QStringLiteral("<u>z</u>").repeated(SimpleHTMLLimits::MaxNodes + Pick(30000));
     case 0:
         return QStringLiteral("<b>").repeated(Pick(400)) + u'x' + QStringLiteral("</b>").repeated(Pick(400));
     case 1:
@@ -312,8 +329,13 @@ int main(int argc, char **argv)
             input = Mutate(corpus[Pick(int(corpus.size()))], corpus);
         started = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now().time_since_epoch()).count();
+        QElapsedTimer took;
+        took.start();
         Exercise(input, surface, marquee, inputs % 8 == 0);
         started = 0;
+        // Layout work is bounded: no input may take seconds (sanitizers included).
+        if (took.elapsed() > 3000)
+            Fail("one input took over 3 s", input);
         if (TSimpleHTML(input).IsValid())
             ++valid;
         if (corpus.size() < 2000 && input.size() < 5000)

@@ -169,6 +169,8 @@ private slots:
     void contentTypeRule();
     void corruptJpegNeverCrashes_data();
     void corruptJpegNeverCrashes();
+    void oversizedPicturesRefused_data();
+    void oversizedPicturesRefused();
     void fetchesAndDecodes_data();
     void fetchesAndDecodes();
     void failuresKeepThePicture_data();
@@ -240,6 +242,45 @@ void TstWebImage::corruptJpegNeverCrashes()
     const QImage ok = JpegCoz(makeJpeg(16, 8, QColor(10, 200, 10)));
     QCOMPARE(ok.size(), QSize(16, 8));
     QVERIFY(closeTo(ok.pixelColor(8, 4), QColor(10, 200, 10)));
+}
+
+// A few hundred bytes can declare gigapixels: refused from the header, before
+// the decoder allocates the picture (a 20000 x 20000 JPEG used to take 1.5 GB).
+void TstWebImage::oversizedPicturesRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QSize>("size"); // invalid: refused
+    auto declare = [](QByteArray jpg, int w, int h) {
+        const qsizetype sof = jpg.indexOf(QByteArray("\xff\xc0", 2));
+        jpg[sof + 5] = char(h >> 8);
+        jpg[sof + 6] = char(h & 0xff);
+        jpg[sof + 7] = char(w >> 8);
+        jpg[sof + 8] = char(w & 0xff);
+        return jpg;
+    };
+    const QByteArray small = makeJpeg(8, 8, Qt::red);
+    QTest::newRow("20000 x 20000 JPEG") << declare(small, 20000, 20000) << QSize();
+    QTest::newRow("one side too long") << declare(small, 60000, 8) << QSize();
+    QTest::newRow("ordinary JPEG") << makeJpeg(605, 405, Qt::blue) << QSize(605, 405);
+    QByteArray png = encode(solid(8, 8, Qt::red), "PNG");
+    // IHDR width and height follow the 8-byte signature, length and type.
+    png[16] = 0; png[17] = 0; png[18] = char(0x4e); png[19] = char(0x20);
+    png[20] = 0; png[21] = 0; png[22] = char(0x4e); png[23] = char(0x20);
+    QTest::newRow("20000 x 20000 PNG") << png << QSize();
+}
+
+void TstWebImage::oversizedPicturesRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, size);
+    const QImage byContent = ResimCozIcerikten(data);
+    QCOMPARE(byContent.isNull() ? QSize() : byContent.size(), size);
+    if (data.startsWith("\xff\xd8")) {
+        const QImage jpeg = JpegCoz(data);
+        QCOMPARE(jpeg.isNull() ? QSize() : jpeg.size(), size);
+    }
+    TGifResim banner;
+    QCOMPARE(banner.LoadFromData(data), size.isValid());
 }
 
 void TstWebImage::fetchesAndDecodes_data()
