@@ -2,9 +2,13 @@
 // default 10 ms interval, next to two reference widgets driven the same way:
 // one that only scrolls a pre-rendered picture by a pixel and paints the
 // uncovered column, and one that redraws its whole text every tick.
-// Prints each as percent of one core.
+// Prints each as percent of one core. Last, the strip with the window's
+// banners running beside it (the bottom banner's bitmap scrolling in a second
+// marquee and an animated GIF in the header), as the main window shows them.
 
+#include "gif.h"
 #include "marquee.h"
+#include "resim.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +149,57 @@ private:
     QString fText = NewsText();
 };
 
+// The strip as the main window shows it: the header banner animating, the
+// bottom banner's bitmap scrolling above the news strip.
+class WithBanners : public QWidget
+{
+public:
+    WithBanners()
+    {
+        auto *lay = new QVBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        QList<QImage> frames;
+        for (int i = 0; i < 3; ++i) {
+            QImage f(409, 100, QImage::Format_RGB32);
+            f.fill(QColor::fromHsv(i * 110, 200, 180));
+            QPainter p(&f);
+            p.drawText(f.rect(), Qt::AlignCenter, QStringLiteral("Banner %1").arg(i + 1));
+            frames << f;
+        }
+        auto *gif = new kestro::TGifResim(this);
+        gif->setFixedSize(409, 100);
+        gif->LoadFromData(kestro::server::encodeGif(frames, 150));
+        gif->setAnimate(true);
+        lay->addWidget(gif);
+        fBitmap = QImage(1600, 40, QImage::Format_RGB32);
+        fBitmap.fill(QColor(0, 60, 120));
+        QPainter p(&fBitmap);
+        p.setPen(Qt::white);
+        p.drawText(fBitmap.rect(), Qt::AlignCenter, QStringLiteral("BOSCH • MANN • VALEO • SACHS • TRW • BREMBO"));
+        p.end();
+        auto *bottom = new TRealTimeMarquee(this);
+        bottom->SetSpacing(5);
+        bottom->Items()->Add()->SetStyle(msOwnerDraw);
+        bottom->OnDrawItem = [this](TRealTimeMarquee *, TMarqueeItem *, TMarqueeBitmap &b) { b.Image = fBitmap; };
+        bottom->setFixedHeight(40);
+        lay->addWidget(bottom);
+        auto *news = new TRealTimeMarquee(this);
+        news->SetColor(Qt::white);
+        news->SetSpacing(5);
+        TMarqueeItem *item = news->Items()->Add();
+        item->SetStyle(msHTML);
+        item->SetText(NewsMarkup());
+        news->setFixedHeight(40);
+        lay->addWidget(news);
+        bottom->SetActive(true);
+        news->SetActive(true);
+    }
+
+private:
+    QImage fBitmap;
+};
+
 }
 
 int main(int argc, char **argv)
@@ -166,12 +222,17 @@ int main(int argc, char **argv)
     TextRedraw redraw;
     const double redrawText = Measure(redraw, seconds);
 
+    WithBanners banners;
+    banners.setFixedSize(kStrip.width(), 180);
+    const double withBanners = Measure(banners, seconds);
+
     std::printf("platform %s, strip %dx%d, item %d px wide, %d ms interval, %d s each\n",
                 qPrintable(QGuiApplication::platformName()), kStrip.width(), kStrip.height(), itemWidth, kInterval,
                 seconds);
     std::printf("marquee (TRealTimeMarquee, HTML item): %5.2f %% of one core\n", strip);
     std::printf("reference, bare pixmap scroll:        %5.2f %% of one core\n", scrollOnly);
     std::printf("reference, text redrawn every tick:   %5.2f %% of one core\n", redrawText);
+    std::printf("strip + bottom banner + animated GIF:  %5.2f %% of one core\n", withBanners);
     std::printf("marquee / bare scroll: %.2f, marquee / text redraw: %.2f\n", strip / scrollOnly, strip / redrawText);
     return 0;
 }
