@@ -1,6 +1,5 @@
 #include "gorunum.h"
 
-#include <QLineEdit>
 #include <QMovie>
 
 // The pictures live in this static library; their initialiser must be pulled in by a call.
@@ -21,19 +20,6 @@ QFont TahomaYazi(int pixelSize, bool bold)
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
-}
-
-void BuyukHarfZorla(QLineEdit *edit)
-{
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
-        // Locale-free upper case: "i" becomes "I", as user names are stored.
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int pos = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(qMin(pos, int(upper.size())));
-    });
 }
 
 MesgulResmi::MesgulResmi(QWidget *parent) : QLabel(parent), m_movie((UygulamaResimleriniYukle(), new QMovie(QStringLiteral(":/app/mesgul.gif"), {}, this)))

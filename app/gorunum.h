@@ -1,6 +1,8 @@
 // Look shared by the program's windows: fonts, forced capitals, busy picture.
 #pragma once
 
+#include "buyukharf.h"
+
 #include <QFont>
 #include <QLabel>
 
@@ -14,9 +16,6 @@ void UygulamaResimleriniYukle();
 
 // Tahoma where installed, else DejaVu Sans; size in pixels.
 QFont TahomaYazi(int pixelSize, bool bold);
-
-// Turns every typed letter into a capital, keeping the cursor where it was.
-void BuyukHarfZorla(QLineEdit *edit);
 
 // The small busy animation; it plays only while it is shown.
 class MesgulResmi : public QLabel

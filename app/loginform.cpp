@@ -367,7 +367,13 @@ bool Tgirisform::CariSecimiAc()
 {
     if (!cariSecimi())
         return true;
-    if (cariSecimi()(this, *bagim, *Bilgim))
+    bool secildi = false;
+    // Counters that cannot be filled are reported and sign-in can be tried again.
+    if (!GuvenliCalistir([&] { secildi = cariSecimi()(this, *bagim, *Bilgim); })) {
+        bosta(true);
+        return false;
+    }
+    if (secildi)
         return true;
     SurecSonlandir();
     reject(); // only reached when the end is intercepted

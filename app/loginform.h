@@ -57,7 +57,8 @@ public:
     bool girisSuruyor() const { return m_suruyor; }
 
     // The customer selection for representatives (types 1 and 2): answers
-    // false when the user cancels it. Until one is installed they keep their own account.
+    // false when the user cancels it (the program then ends) and raises when it
+    // cannot be shown. Until one is installed they keep their own account.
     using CariSecimi = std::function<bool(QWidget *owner, ServerConnection &bag, TSonucBilgisi &bilgi)>;
     static void setCariSecimi(CariSecimi secim);
 

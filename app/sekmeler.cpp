@@ -1,6 +1,7 @@
 #include "sekmeler.h"
 
 #include "aramametni.h"
+#include "carisecimi.h"
 #include "duyurularsekmesi.h"
 #include "ekstresekmesi.h"
 #include "hareketstok.h"
@@ -93,6 +94,7 @@ Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w)
     });
     eylemleriBagla();
     Tanitimlar::Kur(w, *this);
+    CariSecimi::Kur(w, *this);
 }
 
 StokListesiSekmesi *Sekmeler::stokListesi() const { return sekme<StokListesiSekmesi>(S::StokListesi); }

@@ -8,7 +8,7 @@ PKGS=(
   libcurl4-openssl-dev libcpp-httplib-dev libsimdjson-dev
   libjpeg62-turbo-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
-  libqt6concurrent6
+  libqt6concurrent6 poppler-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -157,10 +157,15 @@ PdfDocument receivables(const SessionUser &u, const QString &saticiAdi, const QS
     d.lines << QStringLiteral("Tarih: %1").arg(trDate(asOf));
     QVariantList binds{asOf, asOf};
     QString where = QStringLiteral("WHERE ") + customerScope(u, binds);
-    if (saticiAdi != QLatin1String(".") && !saticiAdi.trimmed().isEmpty()) {
+    // "." asks for every representative; a representative of type 1 sends its own
+    // user name, whose accounts the scope above already limits to.
+    if (saticiAdi != QLatin1String(".") && !saticiAdi.trimmed().isEmpty() && saticiAdi != u.adi) {
         where += QStringLiteral(" AND sa.adi = ?");
         binds << saticiAdi;
         d.lines << QStringLiteral("Temsilci: %1").arg(saticiAdi);
+    } else if (u.tip == 1) {
+        d.lines << QStringLiteral("Temsilci: %1")
+                       .arg(scalar(QStringLiteral("SELECT adi FROM saticilar WHERE satici_no = ?"), {u.saticiNo}).toString());
     }
     QSqlQuery q = run(QStringLiteral(
         "SELECT c.carikod, c.cariadi, sa.adi, (SELECT COALESCE(SUM(e.borc - e.alacak), 0) FROM evraklar e WHERE "

@@ -6,6 +6,7 @@
 #include "gif.h"
 #include "pricing.h"
 #include "search.h"
+#include "seedreps.h"
 #include "numberformat.h"
 #include "promoseed.h"
 
@@ -423,6 +424,7 @@ void seedDemonstration(const SeedOptions &opt)
     seedDealerStatement(std::max(10, opt.stocks));
     seedPromotions();
     seedPromoContent();
+    seedRepresentativeDemo();
     t.commit();
 }
 

@@ -107,6 +107,13 @@ QString BelgelerKlasoruAl()
     return QDir::cleanPath(dir);
 }
 
+double TarihSayisi(const QDateTime &when)
+{
+    static const QDate sifir(1899, 12, 30);
+    const QTime t = when.time();
+    return double(sifir.daysTo(when.date())) + (t.msecsSinceStartOfDay() / 86400000.0);
+}
+
 QString ChromeYoluBul()
 {
     const QStringList candidates = {

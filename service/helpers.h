@@ -2,6 +2,7 @@
 // formats, URL encoding, folders and browser lookups.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace kestro {
@@ -26,6 +27,9 @@ void FloatAlanlariBicimle(DataSet &data);
 QString UrlKodla(const QString &url);
 
 QString BelgelerKlasoruAl();
+
+// A date as the server takes it: days since 1899-12-30, the time of day as the fraction.
+double TarihSayisi(const QDateTime &when);
 // The first installed Chrome or Chromium, else empty.
 QString ChromeYoluBul();
 // Internet Explorer does not exist here.

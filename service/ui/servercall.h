@@ -28,6 +28,22 @@ bool SunucuCagir(ServerConnection &connection, int mode, Call &&call)
     return true;
 }
 
+// On `connection` opened directly, without the retries of BaglantiKontrol: a
+// connection that cannot be opened raises its error, as do the call's errors.
+// The connection is closed afterwards in every case.
+template <typename Call>
+void DogrudanCagir(ServerConnection &connection, Call &&call)
+{
+    struct Closer
+    {
+        ServerConnection &c;
+        ~Closer() { c.close(); }
+    } closer{connection};
+    connection.open();
+    TServerMethods1Client proxy(connection);
+    std::forward<Call>(call)(proxy);
+}
+
 // On a fresh clone of `connection` (background loads and dialogs that own a clone).
 template <typename Call>
 bool KlonlaCagir(const ServerConnection &connection, int mode, Call &&call)
