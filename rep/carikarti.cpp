@@ -44,7 +44,7 @@ CariKarti::CariKarti(QWidget *parent) : QGroupBox(QStringLiteral("Cari Bilgileri
             form->addRow(etiket, deger);
         }
     }
-    setMinimumWidth(320);
+    setMinimumWidth(240);
 }
 
 void CariKarti::Doldur(const DataSet &c, int row)

@@ -77,7 +77,7 @@ Tseccari::Tseccari(QWidget *owner, ServerConnection &bag_, TSonucBilgisi &bilgim
     NEdit1->setObjectName(QStringLiteral("NEdit1"));
     NEdit1->setAccessibleName(QStringLiteral("Cari ara"));
     NEdit1->setPlaceholderText(QStringLiteral("Cari kodu, adı, il, ilçe..."));
-    NEdit1->setMinimumWidth(260);
+    NEdit1->setMinimumWidth(180);
     BuyukHarfZorla(NEdit1);
     NEdit1->installEventFilter(this);
     ustLay->addWidget(NEdit1);
@@ -110,7 +110,7 @@ Tseccari::Tseccari(QWidget *owner, ServerConnection &bag_, TSonucBilgisi &bilgim
         const QString hint = QString::fromUtf8(d.hint);
         b->setToolTip(hint);
         b->setAccessibleName(QString(hint).replace(QLatin1Char('\n'), QString()));
-        b->setMinimumWidth(64);
+        b->setMinimumWidth(52);
         this->*(d.button) = b;
         ustLay->addWidget(b);
         const int kod = d.kod;
