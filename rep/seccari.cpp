@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -181,10 +182,11 @@ Tseccari::~Tseccari()
     cxGrid1DBTableView1->setDataSet(nullptr);
 }
 
-void Tseccari::setBakiyeAcici(BakiyeAcici acici)
+void Tseccari::connectNotify(const QMetaMethod &signal)
 {
-    m_bakiyeAcici = std::move(acici);
-    B1->setEnabled(bool(m_bakiyeAcici));
+    if (signal == QMetaMethod::fromSignal(&Tseccari::bakiyeleriGosterIstendi))
+        B1->setEnabled(true);
+    QDialog::connectNotify(signal);
 }
 
 void Tseccari::SepetSayisiYaz()
@@ -370,12 +372,12 @@ void Tseccari::CariTopluAlacakVadeleri1Click()
 
 void Tseccari::B1Click()
 {
-    if (cxGrid1DBTableView1->focusedRow() < 0 || !m_bakiyeAcici)
+    if (cxGrid1DBTableView1->focusedRow() < 0)
         return;
     // The balances work on a copy: the current account of the session never changes here.
     const std::unique_ptr<TSonucBilgisi> kopya = bilgim.kopyasi();
     kopya->setCARINO(odakCarino());
-    GuvenliCalistir([&] { m_bakiyeAcici(this, bag, *kopya); });
+    GuvenliCalistir([&] { emit bakiyeleriGosterIstendi(*kopya); });
 }
 
 } // namespace kestro

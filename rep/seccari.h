@@ -9,8 +9,6 @@
 #include <QDate>
 #include <QDialog>
 
-#include <functional>
-
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -47,12 +45,6 @@ public:
     QString RaporIndir(int raporno, int carino, const QString &saticiadi, const QDate &tarih1,
                        const QDate &tarih2);
 
-    // Opens the backorder balances of another account: `kopya` is a copy of the
-    // session record whose account is that one. Installed by the opener; the
-    // menu entry is disabled without it.
-    using BakiyeAcici = std::function<void(QWidget *owner, ServerConnection &bag, TSonucBilgisi &kopya)>;
-    void setBakiyeAcici(BakiyeAcici acici);
-
     void NEdit1KeyDown();
     void sBitBtn2Click();
     void Button1Click();
@@ -73,8 +65,15 @@ public:
     QMenu *PopupMenu1;
     QAction *C1, *B1, *CariAlSatTablosuSatcl1, *CariTopluAlacakVadeleri1;
 
+signals:
+    // "Bakiyelerini Göster": the backorder balances of another account, on `kopya`,
+    // a copy of the session record whose account is that one. The menu entry is
+    // enabled once something handles it.
+    void bakiyeleriGosterIstendi(const TSonucBilgisi &kopya);
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void connectNotify(const QMetaMethod &signal) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -86,7 +85,6 @@ private:
     // Asks for one or two dates; false when the dialog was closed without "Seç".
     bool tarihSor(bool ikiTarih, QDate &t1, QDate &t2);
 
-    BakiyeAcici m_bakiyeAcici;
     bool m_ilkGosterim = true;
 };
 

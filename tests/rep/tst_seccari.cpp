@@ -480,16 +480,11 @@ private slots:
         TSonucBilgisi s = temsilci;
         Tseccari d(nullptr, bag, s);
         QVERIFY(!d.B1->isEnabled()); // nothing to open it with yet
-        QWidget *owner = nullptr;
-        ServerConnection *used = nullptr;
         TSonucBilgisi seen;
         int calls = 0;
-        d.setBakiyeAcici([&](QWidget *o, ServerConnection &b, TSonucBilgisi &k) {
+        connect(&d, &Tseccari::bakiyeleriGosterIstendi, this, [&](const TSonucBilgisi &k) {
             ++calls;
-            owner = o;
-            used = &b;
             seen = k;
-            k.setCARINO(-5); // the dialog's copy, never the session
         });
         QVERIFY(d.B1->isEnabled());
         d.B1->trigger();
@@ -499,8 +494,6 @@ private slots:
         const int carino = int(d.CARILER.asInt(1, d.CARILER.fieldIndex("CARINO")));
         d.B1->trigger();
         QCOMPARE(calls, 1);
-        QCOMPARE(owner, &d);
-        QCOMPARE(used, &bag);
         QCOMPARE(seen.CARINO(), carino);
         QCOMPARE(seen.Sirano(), temsilci.Sirano());
         QCOMPARE(seen.MusteriTipi(), temsilci.MusteriTipi());
