@@ -3,9 +3,9 @@
 #include "carikarti.h"
 #include "connectioncheck.h"
 #include "datagrid.h"
-#include "dosyaac.h"
 #include "fakeserver.h"
 #include "helpers.h"
+#include "masaustu.h"
 #include "scriptedseam.h"
 #include "seccari.h"
 #include "tarihsec.h"
@@ -30,11 +30,16 @@ using namespace kestro;
 namespace {
 
 // Records what would be opened instead of starting a viewer.
-struct AcilanDosyalar
+struct AcilanDosyalar : DesktopSeam
 {
     QStringList yollar;
-    AcilanDosyalar() { setDosyaAcmaKancasi([this](const QString &p) { yollar << p; return true; }); }
-    ~AcilanDosyalar() { setDosyaAcmaKancasi(nullptr); }
+    AcilanDosyalar() { setDesktopSeam(this); }
+    ~AcilanDosyalar() override { setDesktopSeam(nullptr); }
+    bool openFile(const QString &p) override
+    {
+        yollar << p;
+        return true;
+    }
 };
 
 // Answers the date dialog with the given dates, or closes it without "Seç".
