@@ -22,8 +22,8 @@ std::vector<GridColumn> ekstreKolonlari()
     const Qt::Alignment sag = Qt::AlignRight | Qt::AlignVCenter;
     return {
         C::make("CARINO", {}, 1, false).hiddenFromChooser(),
-        C::make("TARIH", "Tarih", 1, true).align(sol),
-        C::make("TURADI", "Tür Adı", 2, true).align(sol),
+        C::make("TARIH", "Tarih", 2, true).align(sol),
+        C::make("TURADI", "Tür Adı", 3, true).align(sol),
         C::make("EVRAK", "Evrak No", 2, true).align(sol),
         C::make("BORC", "Borç", 2, true, CellKind::Money).align(sag),
         C::make("ALACAK", "Alacak", 2, true, CellKind::Money).align(sag),
@@ -31,7 +31,7 @@ std::vector<GridColumn> ekstreKolonlari()
         C::make("BAKIYE", "Bakiye", 2, true, CellKind::Money).align(sag),
         C::make("D", "D", 1, true).align(Qt::AlignCenter),
         C::make("IDNO", {}, 1, false).hiddenFromChooser(),
-        C::make("ACIKLAMA", "Açıklama", 4, true).align(sol),
+        C::make("ACIKLAMA", "Açıklama", 5, true).align(sol),
     };
 }
 
@@ -84,6 +84,12 @@ void CariEkstreSekmesi::yuklemeBitti(bool basarisiz)
     emit captionChanged(QStringLiteral("Cari Ekstre"));
     // Once the grid is attached again (the base does that after this step).
     QTimer::singleShot(0, this, [this, basarisiz] { emit yuklendi(basarisiz); });
+}
+
+void CariEkstreSekmesi::resizeEvent(QResizeEvent *e)
+{
+    GridSekmesi::resizeEvent(e);
+    tablo()->SutunGenislikAyarla();
 }
 
 void CariEkstreSekmesi::H1Click()

@@ -30,6 +30,7 @@ signals:
 protected:
     Is yukleHazirla() override;
     void yuklemeBitti(bool basarisiz) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     ServerConnection &m_bagc;

@@ -73,7 +73,7 @@ std::vector<C> tahsilatKolonlari()
     for (const char *f : {"Tarih", "Türü", "Cins", "Vade"})
         cols.push_back(C::make(QString::fromUtf8(f), QString::fromUtf8(f), 1, true));
     cols.push_back(C::make(QStringLiteral("Tutar"), QStringLiteral("Tutar"), 1, true, CellKind::Number));
-    cols.push_back(C::make(QStringLiteral("Açıklama"), QStringLiteral("Açıklama"), 2, true));
+    cols.push_back(C::make(QStringLiteral("Açıklama"), QStringLiteral("Açıklama"), 3, true));
     for (const char *f : {"EvrakNo", "Ref", "Saat"})
         cols.push_back(C::make(QString::fromUtf8(f), QString::fromUtf8(f), 1, false));
     for (const char *f : {"Kur", "KurTL", "Döviz Tutar"})
@@ -281,6 +281,13 @@ void Tayrinti_tahsilat::EnIyile()
 {
     FloatAlanlariBicimle(TAH);
     cxGridDBTableView1->bestFit();
+}
+
+void Tayrinti_tahsilat::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // Few columns: they share the dialog's width.
+    cxGridDBTableView1->SutunGenislikAyarla();
 }
 
 void Tayrinti_tahsilat::belgeyazClick()

@@ -59,6 +59,9 @@ public:
     void EnIyile();
     void belgeyazClick(); // "PDF Al"
     void Button2Click();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 };
 
 // Loads the rows and the receipt number; false when the connection failed (reported).

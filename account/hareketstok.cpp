@@ -5,7 +5,9 @@
 #include "servercall.h"
 #include "sonucbilgisi.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,6 +66,9 @@ std::unique_ptr<Thareket_stok> Thareket_stok::Ac(QWidget *owner, DataSet paket)
     d->har = std::move(paket);
     d->cxGrid1DBTableView1->setDataSet(&d->har);
     d->cxGrid1DBTableView1->bestFit();
+    // Wide enough for the shown columns on a common screen, within the screen.
+    if (const QScreen *s = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())
+        d->resize(std::min(1560, s->availableGeometry().width() - 40), 520);
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "helpers.h"
 #include "masaustu.h"
+#include "messages.h"
 #include "servercall.h"
 
 #include <QDir>
@@ -37,7 +38,9 @@ QString MakbuzIndir(ServerConnection &con, int sirano)
     }
     if (!QFile::exists(path))
         return {};
-    DosyaAc(path);
+    // Without a viewer the user would see nothing happen: say where the receipt is.
+    if (!DosyaAc(path))
+        BilgiVer(QStringLiteral("Makbuz kaydedildi ancak açılamadı:\r\n%1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 

@@ -15,7 +15,8 @@ QString MakbuzDosyaYolu(int sirano);
 // it only when the bytes received match the announced length; then opens the
 // file if one exists. Errors inside the download are swallowed without a
 // message (nothing is written); a connection that cannot be opened is
-// reported by the connection check. Answers the path when a file was opened.
+// reported by the connection check. Answers the path when a file was written;
+// when no viewer can be started, a message says where the file is.
 QString MakbuzIndir(ServerConnection &con, int sirano);
 
 } // namespace kestro

@@ -267,15 +267,21 @@ void registerReports(Methods &m)
             notFound(QStringLiteral("Sanal POS makbuzu bulunamadı: %1").arg(c.int32(0)));
         PdfDocument d;
         d.title = QStringLiteral("Sanal POS Tahsilat Makbuzu");
-        d.lines << QStringLiteral("Makbuz No: %1").arg(q.value(0).toInt())
-                << QStringLiteral("Tarih: %1 %2").arg(trDate(q.value(1).toString()), q.value(2).toString())
-                << QStringLiteral("Cari: %1 — %2").arg(q.value(7).toString(), q.value(8).toString())
-                << QStringLiteral("Evrak No: %1").arg(q.value(9).toString())
-                << QStringLiteral("Kart: %1   Banka: %2").arg(q.value(4).toString(), q.value(5).toString())
-                << QStringLiteral("Onay Kodu: %1").arg(q.value(6).toString())
-                << QStringLiteral("Tutar: %1 TL").arg(paraYazi(q.value(3).toDouble()))
-                << QString()
+        d.lines << QStringLiteral("Kestro Otomotiv Yedek Parça")
+                << QStringLiteral("Makbuz No: %1   Tarih: %2 %3")
+                       .arg(q.value(0).toInt())
+                       .arg(trDate(q.value(1).toString()), q.value(2).toString())
                 << QStringLiteral("Bu makbuz sanal POS ile yapılan ödemenin kaydıdır.");
+        PdfTable t;
+        t.headers = {QStringLiteral("Bilgi"), QStringLiteral("Değer")};
+        t.rows = {{QStringLiteral("Cari Kod"), q.value(7).toString()},
+                  {QStringLiteral("Cari Adı"), q.value(8).toString()},
+                  {QStringLiteral("Evrak No"), q.value(9).toString()},
+                  {QStringLiteral("Kart"), q.value(4).toString()},
+                  {QStringLiteral("Banka"), q.value(5).toString()},
+                  {QStringLiteral("Onay Kodu"), q.value(6).toString()}};
+        t.footer = {QStringLiteral("Tahsil Edilen Tutar"), paraYazi(q.value(3).toDouble()) + QStringLiteral(" TL")};
+        d.tables.push_back({QStringLiteral("Ödeme Bilgileri"), t});
         c.addStream(renderPdf(d));
     });
 }

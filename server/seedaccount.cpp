@@ -33,7 +33,7 @@ struct Payment
     int daysAgo;
     const char *turadi; // Tahsilat: we are paid; Tediye: we pay the dealer
     const char *cins;
-    double amount;
+    double amount; // 0: the balance of that day plus 1.250,00 paid in advance
     bool virtualPos;
 };
 
@@ -68,7 +68,7 @@ void seedDealerStatement(int stockCount)
         {9, "Satış Faturası", "Bayi siparişi", {{stock(1), 8}, {stock(6), 4}, {stock(25), 3}}},
     };
     const Payment payments[] = {
-        {160, "Tahsilat", "Nakit", 16000.00, false},
+        {160, "Tahsilat", "Nakit", 0, false}, // the balance of the day and an advance: the account turns to credit
         {125, "Tahsilat", "Kredi Kartı", 12500.00, true},
         {100, "Tediye", "Havale", 2500.00, false},
         {60, "Tahsilat", "Nakit", 20000.00, false},
@@ -111,18 +111,21 @@ void seedDealerStatement(int stockCount)
         const QString aciklama = p.virtualPos ? QStringLiteral("Sanal POS tahsilatı")
             : tediye                          ? QStringLiteral("İade bedeli ödemesi")
                                               : QStringLiteral("Kasa tahsilatı");
-        const int idno = insertDocument(day, QString::fromUtf8(p.turadi), no, tediye ? p.amount : 0.0,
-                                        tediye ? 0.0 : p.amount, aciklama, day);
+        const double amount = p.amount > 0 ? p.amount
+            : kurusaYuvarla(scalar(QStringLiteral("SELECT COALESCE(SUM(borc - alacak), 0) FROM evraklar WHERE carino = ? "
+                                                 "AND tarih <= ?"), {kDealer, day.toString(Qt::ISODate)}).toDouble() + 1250);
+        const int idno = insertDocument(day, QString::fromUtf8(p.turadi), no, tediye ? amount : 0.0,
+                                        tediye ? 0.0 : amount, aciklama, day);
         const QString saat = QStringLiteral("%1:%2").arg(10 + p.daysAgo % 7, 2, 10, QLatin1Char('0'))
                                  .arg((p.daysAgo * 7) % 60, 2, 10, QLatin1Char('0'));
         run(QStringLiteral("INSERT INTO tahsilat_satirlari (idno, tarih, turu, cins, vade, tutar, aciklama, evrakno, ref, "
                            "saat) VALUES (?,?,?,?,?,?,?,?,?,?)"),
             {idno, day.toString(Qt::ISODate), QString::fromUtf8(p.turadi), QString::fromUtf8(p.cins),
-             day.toString(Qt::ISODate), p.amount, aciklama, no, QStringLiteral("R%1").arg(700000 + seq), saat});
+             day.toString(Qt::ISODate), amount, aciklama, no, QStringLiteral("R%1").arg(700000 + seq), saat});
         if (p.virtualPos)
             run(QStringLiteral("INSERT INTO sanalpos (idno, carino, tarih, saat, tutar, kart, banka, onaykodu) "
                                "VALUES (?,?,?,?,?,?,?,?)"),
-                {idno, kDealer, day.toString(Qt::ISODate), saat, p.amount,
+                {idno, kDealer, day.toString(Qt::ISODate), saat, amount,
                  QStringLiteral("5421 **** **** %1").arg(4000 + seq % 1000), QString::fromUtf8(banks[bank++ % 3]),
                  QString::number(310000 + seq)});
     }

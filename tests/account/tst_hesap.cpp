@@ -52,15 +52,17 @@ class TestHesap : public QObject
     Q_OBJECT
 
     test::TestServer server;
-    ServerConnection bagc;
+    // One connection per signed-in user, as each program has its own.
+    ServerConnection bagc, bagcTemsilci, bagcYetkili;
     TSonucBilgisi bayi, temsilci, yetkili;
 
-    TSonucBilgisi oturum(const QString &machine, const QString &user)
+    TSonucBilgisi oturum(ServerConnection &c, const QString &machine, const QString &user)
     {
         TSonucBilgisi s;
+        server.configure(c);
         if (!server.registerMachine(machine, user))
             return s;
-        SunucuCagir(bagc, 1, [&](TServerMethods1Client &p) {
+        SunucuCagir(c, 1, [&](TServerMethods1Client &p) {
             if (const TSonucBilgisi *r = p.BuyukGetir(machine))
                 s.Kopyala(*r);
         });
@@ -82,10 +84,9 @@ private slots:
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         DeploymentSettings::current() = DeploymentSettings::forLocalServer(server.host(), server.port());
         SunucuAdresleriniAyarla();
-        server.configure(bagc);
-        bayi = oturum(QStringLiteral("HESAP-BAYI"), QStringLiteral("BAYI"));
-        temsilci = oturum(QStringLiteral("HESAP-TEMSILCI"), QStringLiteral("TEMSILCI"));
-        yetkili = oturum(QStringLiteral("HESAP-YETKILI"), QStringLiteral("YETKILI"));
+        bayi = oturum(bagc, QStringLiteral("HESAP-BAYI"), QStringLiteral("BAYI"));
+        temsilci = oturum(bagcTemsilci, QStringLiteral("HESAP-TEMSILCI"), QStringLiteral("TEMSILCI"));
+        yetkili = oturum(bagcYetkili, QStringLiteral("HESAP-YETKILI"), QStringLiteral("YETKILI"));
         QCOMPARE(bayi.ADI(), QStringLiteral("BAYI"));
         QCOMPARE(temsilci.MusteriTipi(), 1);
         QCOMPARE(yetkili.MusteriTipi(), 2);
@@ -352,7 +353,7 @@ private slots:
     {
         for (TSonucBilgisi *who : {&temsilci, &yetkili}) {
             ScriptedSeam seam;
-            Traporform f(nullptr, bagc, *who);
+            Traporform f(nullptr, who == &temsilci ? bagcTemsilci : bagcYetkili, *who);
             QCOMPARE(f.windowTitle(), QStringLiteral("Raporlar"));
             QCOMPARE(f.tarih1->date(), QDate::currentDate());
             QCOMPARE(f.tarih2->date(), QDate::currentDate());

@@ -7,6 +7,7 @@
 #include "makbuz.h"
 #include "scriptedseam.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -138,6 +139,22 @@ private slots:
             QVERIFY(opened.isEmpty());
             QVERIFY(desktop.files.isEmpty());
         }
+    }
+
+    void noViewerSaysWhereTheReceiptIs()
+    {
+        ScriptedSeam seam;
+        KayitliMasaustu desktop;
+        desktop.answer = false;
+        server.bytes = 2000;
+        server.announced = 2000;
+        server.error = false;
+        const QString path = MakbuzIndir(con, 9);
+        QCOMPARE(path, MakbuzDosyaYolu(9));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(seam.shown.size(), 1);
+        QVERIFY(seam.shown.first().text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(seam.shown.first().type, MsgType::Information);
     }
 
     void deadServerReportsAndWritesNothing()
