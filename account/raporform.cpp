@@ -8,9 +8,11 @@
 #include "sonucbilgisi.h"
 
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -27,7 +29,7 @@ std::vector<C> siparisKolonlari()
         return C::make(QLatin1String(f), QLatin1String(f), 1, shown, k);
     };
     const CellKind N = CellKind::Number;
-    return {col("SATICIADI", false), col("TARIH", true), col("IDNO", false, N), col("VERGI", true, N),
+    return {col("SATICIADI", true), col("TARIH", true), col("IDNO", false, N), col("VERGI", true, N),
             col("NETTUTAR", true, N), col("TUTAR", true, N), col("CARINO", false, N), col("KUR", false),
             col("KURTL", false, N), col("VERENIDNO", false, N), col("KARGO", true), col("TESLIM", true),
             col("VEREN", true), col("CARIKOD", true), col("CARIADI", true), col("DURUM", true), col("KARGOADI", true)};
@@ -41,6 +43,17 @@ std::vector<C> stokKolonlari()
     for (const char *f : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
         cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true, CellKind::Number));
     return cols;
+}
+
+// Best fit that also leaves room for the footer's sums.
+void sigdir(DataGrid &g, const QStringList &toplamlar)
+{
+    g.bestFit();
+    const QFontMetrics fm(g.font());
+    for (int i = 0; i < g.summaryCount() && i < toplamlar.size(); ++i) {
+        const QString &key = toplamlar.at(i);
+        g.setColumnWidth(key, std::max(g.columnWidth(key), fm.horizontalAdvance(g.summaryText(i)) + 24));
+    }
 }
 
 } // namespace
@@ -110,6 +123,9 @@ Traporform::Traporform(QWidget *owner, const ServerConnection &bagc, const TSonu
     root->addWidget(PageControl1, 1);
     cxGrid1DBTableView1->setDataSet(&siparis);
     cxGridDBTableView1->setDataSet(&stok);
+    // Maximized; the size also holds where no window manager maximizes.
+    if (const QScreen *scr = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen())
+        setGeometry(scr->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -135,7 +151,7 @@ void Traporform::AlinanSiparisleriGetir()
     cxGrid1DBTableView1->setDataSet(nullptr);
     siparis = std::move(t);
     cxGrid1DBTableView1->setDataSet(&siparis);
-    cxGrid1DBTableView1->bestFit();
+    sigdir(*cxGrid1DBTableView1, {QStringLiteral("TUTAR"), QStringLiteral("TARIH")});
 }
 
 void Traporform::SatilanStoklariGetir()
@@ -151,7 +167,8 @@ void Traporform::SatilanStoklariGetir()
     cxGridDBTableView1->setDataSet(nullptr);
     stok = std::move(t);
     cxGridDBTableView1->setDataSet(&stok);
-    cxGridDBTableView1->bestFit();
+    sigdir(*cxGridDBTableView1, {QStringLiteral("MIKTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TLVERGI"),
+                                 QStringLiteral("TUTAR")});
 }
 
 void RaporlariGoster(QWidget *owner, const ServerConnection &bagc, const TSonucBilgisi &sbilgi)

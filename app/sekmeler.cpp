@@ -124,6 +124,7 @@ void Sekmeler::eylemleriBagla()
     connect(sanalPos, &SanalPosSekmesi::stokListesineDon, this,
             [&w] { w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); });
     // The payment tab has no button of its own; the general menu's entry makes it the active page.
+    w.Genelmenu->addSeparator();
     QAction *sanalPosMenu = w.Genelmenu->addAction(QStringLiteral("Sanal Pos"));
     sanalPosMenu->setObjectName(QStringLiteral("SanalPos1"));
     connect(sanalPosMenu, &QAction::triggered, this, [&w] {
