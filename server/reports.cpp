@@ -97,6 +97,15 @@ QByteArray renderPdf(const PdfDocument &doc)
         }
         p.end();
     }
+    if (doc.created.isValid()) {
+        // The writer stamps the time of writing; the stamp has a fixed width, so
+        // it is replaced in place and no offset of the file moves.
+        const QByteArray key("/CreationDate (D:");
+        const qsizetype at = bytes.indexOf(key);
+        const QByteArray stamp = doc.created.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+        if (at >= 0 && stamp.size() == 14 && bytes.mid(at + key.size(), 14).size() == 14)
+            bytes.replace(at + key.size(), 14, stamp);
+    }
     return bytes;
 }
 
@@ -267,6 +276,9 @@ void registerReports(Methods &m)
             notFound(QStringLiteral("Sanal POS makbuzu bulunamadı: %1").arg(c.int32(0)));
         PdfDocument d;
         d.title = QStringLiteral("Sanal POS Tahsilat Makbuzu");
+        // Stamped with the payment's time: every download of a receipt is the same file.
+        d.created = QDateTime(QDate::fromString(q.value(1).toString().left(10), Qt::ISODate),
+                              QTime::fromString(q.value(2).toString(), QStringLiteral("HH:mm")), Qt::UTC);
         d.lines << QStringLiteral("Kestro Otomotiv Yedek Parça")
                 << QStringLiteral("Makbuz No: %1   Tarih: %2 %3")
                        .arg(q.value(0).toInt())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ struct PdfTable
 struct PdfDocument
 {
     QString title;
+    // The document's creation time; when set, the same content gives the same bytes.
+    QDateTime created;
     QStringList lines;
     std::vector<std::pair<QString, PdfTable>> tables;
 };

@@ -1,7 +1,9 @@
 #include "belgeindir.h"
 
 #include "masaustu.h"
+#include "messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -19,7 +21,9 @@ QString BelgeIndirVeAc(const QString &path, const std::function<QByteArray()> &i
     }
     if (!QFile::exists(path))
         return {};
-    DosyaAc(path);
+    // Without a viewer the user would see nothing happen: say where the file is.
+    if (!DosyaAc(path))
+        BilgiVer(QStringLiteral("Belge kaydedildi ancak açılamadı:\r\n%1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
 
