@@ -130,6 +130,7 @@ Tseccari::Tseccari(QWidget *owner, ServerConnection &bag_, TSonucBilgisi &bilgim
     cxGrid1DBTableView1->setColumns(cariKolonlari());
     cxGrid1DBTableView1->addSummary(QStringLiteral("CARIKOD"), SummaryKind::Count);
     cxGrid1DBTableView1->setDataSet(&CARILER);
+    cxGrid1DBTableView1->bestFit(); // the headers readable before the first list
     connect(cxGrid1DBTableView1, &DataGrid::rowActivated, this, [this] { Button1Click(); });
     connect(cxGrid1DBTableView1, &DataGrid::focusedRowChanged, this, &Tseccari::kartiGoster);
 

@@ -33,12 +33,13 @@ namespace {
 struct AcilanDosyalar : DesktopSeam
 {
     QStringList yollar;
+    bool acilabilir = true;
     AcilanDosyalar() { setDesktopSeam(this); }
     ~AcilanDosyalar() override { setDesktopSeam(nullptr); }
     bool openFile(const QString &p) override
     {
         yollar << p;
-        return true;
+        return acilabilir;
     }
 };
 
@@ -402,6 +403,14 @@ private slots:
         d.C1->trigger();
         d.CariAlSatTablosuSatcl1->trigger();
         QCOMPARE(cevap.sorulan, asked);
+
+        // Without a viewer the user is told where the report was saved.
+        acilan.acilabilir = false;
+        d.CariTopluAlacakVadeleri1->trigger();
+        QCOMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown.first().text, QStringLiteral("Belge kaydedildi ancak açılamadı:\r\n") + raporYolu(6));
+        seam.shown.clear();
+        acilan.acilabilir = true;
 
         // Closing the date dialog without "Seç" requests nothing: the old file stays.
         cevap.sec = false;
