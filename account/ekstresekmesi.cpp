@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 namespace {
@@ -21,17 +23,17 @@ std::vector<GridColumn> ekstreKolonlari()
     const Qt::Alignment sol = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment sag = Qt::AlignRight | Qt::AlignVCenter;
     return {
-        C::make("CARINO", {}, 1, false).hiddenFromChooser(),
-        C::make("TARIH", "Tarih", 2, true).align(sol),
-        C::make("TURADI", "Tür Adı", 3, true).align(sol),
-        C::make("EVRAK", "Evrak No", 2, true).align(sol),
-        C::make("BORC", "Borç", 2, true, CellKind::Money).align(sag),
-        C::make("ALACAK", "Alacak", 2, true, CellKind::Money).align(sag),
-        C::make("KUR", "Kur", 1, true).align(sol),
-        C::make("BAKIYE", "Bakiye", 2, true, CellKind::Money).align(sag),
-        C::make("D", "D", 1, true).align(Qt::AlignCenter),
-        C::make("IDNO", {}, 1, false).hiddenFromChooser(),
-        C::make("ACIKLAMA", "Açıklama", 5, true).align(sol),
+        C::make(u"CARINO"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"TARIH"_s, u"Tarih"_s, 2, true).align(sol),
+        C::make(u"TURADI"_s, u"Tür Adı"_s, 3, true).align(sol),
+        C::make(u"EVRAK"_s, u"Evrak No"_s, 2, true).align(sol),
+        C::make(u"BORC"_s, u"Borç"_s, 2, true, CellKind::Money).align(sag),
+        C::make(u"ALACAK"_s, u"Alacak"_s, 2, true, CellKind::Money).align(sag),
+        C::make(u"KUR"_s, u"Kur"_s, 1, true).align(sol),
+        C::make(u"BAKIYE"_s, u"Bakiye"_s, 2, true, CellKind::Money).align(sag),
+        C::make(u"D"_s, u"D"_s, 1, true).align(Qt::AlignCenter),
+        C::make(u"IDNO"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"ACIKLAMA"_s, u"Açıklama"_s, 5, true).align(sol),
     };
 }
 

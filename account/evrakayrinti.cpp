@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 namespace {
@@ -29,24 +31,24 @@ std::vector<C> faturaKolonlari()
 {
     const CellKind N = CellKind::Number;
     std::vector<C> cols = {
-        C::make("OEMNO", "Oem No", 2, true), C::make("STOKADI", "Açıklama", 4, true),
-        C::make("FINISHKOD", "Finish Kod", 2, true), C::make("MARKA", "Marka", 2, true),
-        C::make("MODEL", "Model", 2, true), C::make("ANAGRUP", "Ana Grup", 2, true), C::make("BIRIM", "Birim", 1, true),
-        C::make("STOKHAR_MIKTAR", "Miktar", 1, true, N), C::make("STOKHAR_TLBIRIMFIYATI", "Birim Fiyat", 2, true, N),
-        C::make("STOKHAR_TLTUTAR", "Tutar", 2, true, N), C::make("STOKHAR_INDIRIM1", "%İnd1 ", 1, true, N),
-        C::make("STOKHAR_INDIRIM2", "%İnd2", 1, true, N), C::make("KDV", "Kdv", 1, true, N),
-        C::make("STOKHAR_TOPLAMINDIRIM", "İndirim Tutarı", 2, true, N),
-        C::make("STOKHAR_TOPLAMMASRAF", "Masraf Toplamı", 2, true, N),
-        C::make("STOKHAR_NETTLBIRIMFIYATI", "Net Birim Fiyat", 2, true, N),
-        C::make("STOKHAR_NETTLTUTAR", "Net Tutar", 2, true, N),
+        C::make(u"OEMNO"_s, u"Oem No"_s, 2, true), C::make(u"STOKADI"_s, u"Açıklama"_s, 4, true),
+        C::make(u"FINISHKOD"_s, u"Finish Kod"_s, 2, true), C::make(u"MARKA"_s, u"Marka"_s, 2, true),
+        C::make(u"MODEL"_s, u"Model"_s, 2, true), C::make(u"ANAGRUP"_s, u"Ana Grup"_s, 2, true), C::make(u"BIRIM"_s, u"Birim"_s, 1, true),
+        C::make(u"STOKHAR_MIKTAR"_s, u"Miktar"_s, 1, true, N), C::make(u"STOKHAR_TLBIRIMFIYATI"_s, u"Birim Fiyat"_s, 2, true, N),
+        C::make(u"STOKHAR_TLTUTAR"_s, u"Tutar"_s, 2, true, N), C::make(u"STOKHAR_INDIRIM1"_s, u"%İnd1 "_s, 1, true, N),
+        C::make(u"STOKHAR_INDIRIM2"_s, u"%İnd2"_s, 1, true, N), C::make(u"KDV"_s, u"Kdv"_s, 1, true, N),
+        C::make(u"STOKHAR_TOPLAMINDIRIM"_s, u"İndirim Tutarı"_s, 2, true, N),
+        C::make(u"STOKHAR_TOPLAMMASRAF"_s, u"Masraf Toplamı"_s, 2, true, N),
+        C::make(u"STOKHAR_NETTLBIRIMFIYATI"_s, u"Net Birim Fiyat"_s, 2, true, N),
+        C::make(u"STOKHAR_NETTLTUTAR"_s, u"Net Tutar"_s, 2, true, N),
         // Hidden, offered to the user.
-        C::make("OZELKOD", "Özel Kod", 1, false), C::make("BARKOD", "Barkod", 2, false),
-        C::make("STOKHAR_HAREKETTARIHI", "Tarih", 1, false), C::make("STOKHAR_HAREKETTIPI2", "Türü", 2, false),
-        C::make("EVRAKNO", "Evrak No", 2, false), C::make("STOKHAR_TLVERGI", "Vergi", 2, false, N),
-        C::make("IRSALIYEEVRAKNO", "İrsaliye No", 2, false), C::make("STOKHAR_IRSTARIHI", "İrsaliye Tarihi", 1, false),
-        C::make("SATIRACIKLMASI", "Açıklama", 3, false), C::make("STOKHAR_SAAT", "Saat", 1, false),
-        C::make("STOKHAR_VADE", "Vade(Gün)", 1, false, N), C::make("SIPARISEVRAKNO", "Sipariş EvrakNo", 1, false),
-        C::make("SIPARISTARIHI", "Sipariş Tarihi", 1, false), C::make("IRSALIYETIP2", "İrsaliye Tipi", 2, false),
+        C::make(u"OZELKOD"_s, u"Özel Kod"_s, 1, false), C::make(u"BARKOD"_s, u"Barkod"_s, 2, false),
+        C::make(u"STOKHAR_HAREKETTARIHI"_s, u"Tarih"_s, 1, false), C::make(u"STOKHAR_HAREKETTIPI2"_s, u"Türü"_s, 2, false),
+        C::make(u"EVRAKNO"_s, u"Evrak No"_s, 2, false), C::make(u"STOKHAR_TLVERGI"_s, u"Vergi"_s, 2, false, N),
+        C::make(u"IRSALIYEEVRAKNO"_s, u"İrsaliye No"_s, 2, false), C::make(u"STOKHAR_IRSTARIHI"_s, u"İrsaliye Tarihi"_s, 1, false),
+        C::make(u"SATIRACIKLMASI"_s, u"Açıklama"_s, 3, false), C::make(u"STOKHAR_SAAT"_s, u"Saat"_s, 1, false),
+        C::make(u"STOKHAR_VADE"_s, u"Vade(Gün)"_s, 1, false, N), C::make(u"SIPARISEVRAKNO"_s, u"Sipariş EvrakNo"_s, 1, false),
+        C::make(u"SIPARISTARIHI"_s, u"Sipariş Tarihi"_s, 1, false), C::make(u"IRSALIYETIP2"_s, u"İrsaliye Tipi"_s, 2, false),
     };
     // Never shown.
     const struct { const char *field, *caption; } never[] = {
