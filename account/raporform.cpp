@@ -139,36 +139,33 @@ void Traporform::Button1Click()
         SatilanStoklariGetir();
 }
 
-void Traporform::AlinanSiparisleriGetir()
+bool Traporform::raporYukle(Rapor rapor, DataSet &into, DataGrid &grid)
 {
     bag->close();
     DataSet t;
     if (!SunucuCagir(*bag, 0, [&](TServerMethods1Client &proxy) {
-            t = proxy.RaporAlinanSiparisler(sbilgi.kopyasi(), TarihGunu(tarih1->date()), TarihGunu(tarih2->date()));
+            t = (proxy.*rapor)(sbilgi.kopyasi(), TarihGunu(tarih1->date()), TarihGunu(tarih2->date()));
         }))
-        return;
+        return false;
     FloatAlanlariBicimle(t);
-    cxGrid1DBTableView1->setDataSet(nullptr);
-    siparis = std::move(t);
-    cxGrid1DBTableView1->setDataSet(&siparis);
-    sigdir(*cxGrid1DBTableView1, {QStringLiteral("TUTAR"), QStringLiteral("TARIH")});
+    t.first();
+    grid.setDataSet(nullptr);
+    into = std::move(t);
+    grid.setDataSet(&into);
+    return true;
+}
+
+void Traporform::AlinanSiparisleriGetir()
+{
+    if (raporYukle(&TServerMethods1Client::RaporAlinanSiparisler, siparis, *cxGrid1DBTableView1))
+        sigdir(*cxGrid1DBTableView1, {QStringLiteral("TUTAR"), QStringLiteral("TARIH")});
 }
 
 void Traporform::SatilanStoklariGetir()
 {
-    bag->close();
-    DataSet t;
-    if (!SunucuCagir(*bag, 0, [&](TServerMethods1Client &proxy) {
-            t = proxy.RaporEnCokSatilanStoklar(sbilgi.kopyasi(), TarihGunu(tarih1->date()), TarihGunu(tarih2->date()));
-        }))
-        return;
-    FloatAlanlariBicimle(t);
-    t.first();
-    cxGridDBTableView1->setDataSet(nullptr);
-    stok = std::move(t);
-    cxGridDBTableView1->setDataSet(&stok);
-    sigdir(*cxGridDBTableView1, {QStringLiteral("MIKTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TLVERGI"),
-                                 QStringLiteral("TUTAR")});
+    if (raporYukle(&TServerMethods1Client::RaporEnCokSatilanStoklar, stok, *cxGridDBTableView1))
+        sigdir(*cxGridDBTableView1, {QStringLiteral("MIKTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TLVERGI"),
+                                     QStringLiteral("TUTAR")});
 }
 
 void RaporlariGoster(QWidget *owner, const ServerConnection &bagc, const TSonucBilgisi &sbilgi)

@@ -17,6 +17,7 @@ namespace kestro {
 
 class DataGrid;
 class ServerConnection;
+class TServerMethods1Client;
 class TSonucBilgisi;
 
 // A date as the wire carries it: days since 1899-12-30.
@@ -43,6 +44,11 @@ public:
     void Button1Click(); // "Göster": loads the visible report only
     void AlinanSiparisleriGetir();
     void SatilanStoklariGetir();
+
+private:
+    // One report into its table and grid on the dialog's connection; false when it could not be opened.
+    using Rapor = DataSet (TServerMethods1Client::*)(std::unique_ptr<TSonucBilgisi>, double, double);
+    bool raporYukle(Rapor rapor, DataSet &into, DataGrid &grid);
 };
 
 // R1Click: opens the dialog modally.
