@@ -8,6 +8,7 @@
 #include "ekstre.h"
 #include "ekstresekmesi.h"
 #include "evrakayrinti.h"
+#include "filedialogseam.h"
 #include "hareketstok.h"
 #include "helpers.h"
 #include "kayitlimasaustu.h"
@@ -34,6 +35,15 @@
 using namespace kestro;
 
 namespace {
+
+// Answers the save dialog with a fixed path.
+struct KayitYolu : FileDialogSeam
+{
+    QString path;
+    explicit KayitYolu(QString p) : path(std::move(p)) { setFileDialogSeam(this); }
+    ~KayitYolu() override { setFileDialogSeam(nullptr); }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return path; }
+};
 
 const QString kBaglanti = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!");
 
@@ -194,12 +204,16 @@ private slots:
                 genel = f->geneltoplaml->text();
                 ara = f->aratoplaml->text();
                 countFooter = f->cxGridDBTableView1->summaryValue(0);
+                f->Button2->click(); // "Excel Kaydet"
             }
             return 0;
         };
+        QTemporaryDir dir;
+        KayitYolu save(dir.filePath(QStringLiteral("fatura")));
         tab.cxGridDBTableView4()->setFocusedRow(r);
         tab.H1Click();
         QCOMPARE(opened, 1);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("fatura.xlsx"))).size() > 0);
         QCOMPARE(title, QStringLiteral("Evrak Ayrıntısı"));
         QVERIFY(lines > 0);
         QCOMPARE(evrakNo, evrak);
