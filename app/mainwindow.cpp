@@ -5,6 +5,7 @@
 #include "background.h"
 #include "deploymentsettings.h"
 #include "gorunum.h"
+#include "gridicons.h"
 #include "helpers.h"
 #include "identity.h"
 #include "kullanicikayit.h"
@@ -259,14 +260,14 @@ QWidget *TForm1::durumAciklamasi()
         const char *resim;
         const char *yazi;
     } kalemler[] = {
-        {"durum_mevcut", " Stok mevcut  "},     {"durum_kritik", " Kritik Seviye "},
-        {"durum_telefon", " Telefon Açınız  "}, {"durum_yolda", " Yolda  "},
-        {"durum_tedarik", " Tedarik Sürecinde "}, {"durum_ozel", " Özel Sipariş  "},
-        {"durum_yok", " Yok  "},
+        {"mevcut", " Stok mevcut  "},     {"kritik", " Kritik Seviye "},
+        {"telefon", " Telefon Açınız  "}, {"yolda", " Yolda  "},
+        {"tedarik", " Tedarik Sürecinde "}, {"ozel", " Özel Sipariş  "},
+        {"yok", " Yok  "},
     };
     for (const auto &k : kalemler) {
         auto *r = new QLabel(Panel4);
-        r->setPixmap(QPixmap(QStringLiteral(":/app/%1.png").arg(QLatin1String(k.resim))));
+        r->setPixmap(StokDurumResmi(QString::fromLatin1(k.resim))); // the pictures of the status columns
         lay->addWidget(r);
         lay->addWidget(etiket(QString::fromUtf8(k.yazi), Panel4));
     }

@@ -31,10 +31,10 @@ std::vector<C> ortakKolonlar(bool resim)
         C::make("DPKOD", {}, 2, false).hiddenFromChooser(), C::make("OEMNO", "Oem No", 2, false),
         C::make("BIRIM", "Birim", 1, true), C::make("MARKA", "Marka", 2, true), C::make("MODEL", "Model", 2, true),
         C::make("ANAGRUP", "Ana Grup", 2, false), C::make("OZELKOD", "Özel Kod", 2, false),
-        C::make("KALAN", "Kalan", 1, false, CellKind::Number).hiddenFromChooser(),
+        C::make("KALAN", "Kalan", 1, false, CellKind::Quantity).hiddenFromChooser(),
         C::make("PKOD", {}, 1, false).hiddenFromChooser(), C::make("KDV", "KDV", 1, false, CellKind::Number),
-        C::make("ALINANSIPARIS", "Alınan Sipariş", 1, false, CellKind::Number).hiddenFromChooser(),
-        C::make("VERILENSIPARIS", "Verilen Sipariş", 1, false, CellKind::Number).hiddenFromChooser(),
+        C::make("ALINANSIPARIS", "Alınan Sipariş", 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make("VERILENSIPARIS", "Verilen Sipariş", 1, false, CellKind::Quantity).hiddenFromChooser(),
     };
     cols.insert(cols.end(), rest.begin(), rest.end());
     return cols;

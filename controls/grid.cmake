@@ -1,5 +1,13 @@
 # The data grid: dataset item model, column kinds, footer summaries, Excel export.
-file(GLOB KESTRO_GRID_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/grid/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/grid/*.h)
-add_library(kestro_grid STATIC ${KESTRO_GRID_SOURCES})
+add_library(kestro_grid STATIC
+  grid/cellformat.cpp grid/cellformat.h
+  grid/datagrid.cpp grid/datagrid.h grid/datagrid_p.h
+  grid/datasetmodel.cpp grid/datasetmodel.h
+  grid/excelexport.cpp grid/excelexport.h
+  grid/filedialogseam.cpp grid/filedialogseam.h
+  grid/gridcolumn.h
+  grid/griddelegate.cpp grid/griddelegate.h
+  grid/gridicons.cpp grid/gridicons.h
+  grid/resources/grid.qrc)
 target_include_directories(kestro_grid PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/grid)
 target_link_libraries(kestro_grid PUBLIC kestro_service Qt6::Widgets PRIVATE ${XLSXWRITER_LIB})

@@ -35,7 +35,7 @@ std::vector<GridColumn> sepetKolonlari()
         C::make("FINISHKOD", "FinishKod", 2, true),
         C::make("OEMNO", "OEMNo", 2, true),
         C::make("STOKADI", "Stok Açıklama", 3, true),
-        C::make("MIKTAR", "Miktar", 1, true, CellKind::Number),
+        C::make("MIKTAR", "Miktar", 1, true, CellKind::Quantity),
         C::make("BIRIMFIYAT", "Birim Fiyat", 1, true, CellKind::Money),
         C::make("TUTAR", "Tutar", 1, true, CellKind::Money),
         C::make("INDIRIMYAZI", "İndirim Oran", 2, true).align(Qt::AlignCenter),

@@ -4,11 +4,15 @@
 #include "numberformat.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -18,6 +22,7 @@ namespace kestro {
 
 namespace {
 constexpr int kFilterButton = 14;
+constexpr int kFooterPad = 10; // a footer box's frame and margins around its text
 constexpr int kBestFitRows = 5000; // beyond this, best fit measures an even sample
 const QString kAll = QStringLiteral("(Tümü)");
 } // namespace
@@ -45,9 +50,91 @@ QRect GridHeader::filterButtonRect(int logical) const
     return QRect(x + w - kFilterButton - 3, (height() - kFilterButton) / 2, kFilterButton, kFilterButton);
 }
 
+QStringList HeaderCaptionLines(const QFontMetrics &fm, const QString &caption, int width, int maxLines)
+{
+    QStringList lines;
+    if (width <= 0 || maxLines <= 0)
+        return lines;
+    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString line;
+    int i = 0;
+    while (i < words.size()) {
+        const QString candidate = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
+        if (fm.horizontalAdvance(candidate) <= width) {
+            line = candidate;
+            ++i;
+            continue;
+        }
+        if (lines.size() == maxLines - 1)
+            break; // the last line: the rest is elided below
+        if (line.isEmpty()) {
+            lines << fm.elidedText(words[i], Qt::ElideRight, width); // one word wider than the section
+            ++i;
+        } else {
+            lines << line;
+            line.clear();
+        }
+    }
+    if (i < words.size()) {
+        // More than fits: the last line ends with an ellipsis.
+        QString rest = line;
+        for (int k = i; k < words.size(); ++k)
+            rest += (rest.isEmpty() ? QString() : QStringLiteral(" ")) + words[k];
+        lines << fm.elidedText(rest, Qt::ElideRight, width);
+    } else if (!line.isEmpty()) {
+        lines << line;
+    }
+    return lines;
+}
+
+QRect GridHeader::captionRect(const QRect &section, int logical) const
+{
+    int right = 4;
+    if (m_grid->headerFilters() && section.width() >= kFilterButton + 6)
+        right = kFilterButton + 5;
+    if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+        right += 10;
+    return section.adjusted(4, 2, -right, -2);
+}
+
 void GridHeader::paintSection(QPainter *p, const QRect &rect, int logical) const
 {
-    QHeaderView::paintSection(p, rect, logical);
+    // The style draws the section and its sort arrow; the caption is laid
+    // out here so it wraps, or ends with an ellipsis, and is never cut on
+    // both sides as centred clipped text would be.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = rect;
+    opt.section = logical;
+    opt.state |= QStyle::State_Raised;
+    if (isEnabled())
+        opt.state |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        opt.state |= QStyle::State_Active;
+    if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+        opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                         : QStyleOptionHeader::SortUp;
+    const int visual = visualIndex(logical);
+    opt.position = count() == 1 ? QStyleOptionHeader::OnlyOneSection
+                   : visual == 0 ? QStyleOptionHeader::Beginning
+                   : visual == count() - 1 ? QStyleOptionHeader::End
+                                           : QStyleOptionHeader::Middle;
+    p->save();
+    style()->drawControl(QStyle::CE_Header, &opt, p, this);
+    const QRect text = captionRect(rect, logical);
+    const QFontMetrics fm(font());
+    const int maxLines = qMax(1, text.height() / fm.lineSpacing());
+    const QStringList lines = HeaderCaptionLines(fm, m_grid->model()->column(logical).caption, text.width(), maxLines);
+    const int h = int(lines.size()) * fm.lineSpacing();
+    p->setClipRect(rect); // the style may leave its own clip behind
+    int y = text.top() + (text.height() - h) / 2;
+    p->setPen(palette().color(QPalette::ButtonText));
+    p->setFont(font());
+    for (const QString &line : lines) {
+        p->drawText(QRect(text.left(), y, text.width(), fm.lineSpacing()), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        y += fm.lineSpacing();
+    }
+    p->restore();
     if (!m_grid->headerFilters() || rect.width() < kFilterButton + 6)
         return;
     const QRect b(rect.right() - kFilterButton - 2, rect.top() + (rect.height() - kFilterButton) / 2, kFilterButton,
@@ -90,7 +177,11 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *e)
 
 // ---- view ------------------------------------------------------------------
 
-GridView::GridView(DataGrid *grid, QWidget *parent) : QTableView(parent), m_grid(grid) {}
+namespace {
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+} // namespace
+
+GridView::GridView(DataGrid *grid, QWidget *parent) : QTableView(parent), m_grid(grid), m_enter(this) {}
 
 int GridView::searchColumn() const
 {
@@ -169,13 +260,59 @@ void GridView::keyPressEvent(QKeyEvent *e)
             return;
         }
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    if (isEnterKey(e->key()) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Only a fresh press opens the row: never an auto-repeat, never a
+        // press before the Enter that opened (or closed) the last dialog was let go.
         const int row = m_grid->focusedRow();
-        if (row >= 0)
-            emit m_grid->rowActivated(row);
+        if (!e->isAutoRepeat() && row >= 0)
+            m_enter.activate([&] { emit m_grid->rowActivated(row); });
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+bool EnterGuard::eventFilter(QObject *, QEvent *e)
+{
+    // Watches the Enter key everywhere while a row's activation runs (its
+    // dialog gets the keys) and until the key is let go.
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (!isEnterKey(k->key()) || k->isAutoRepeat())
+            break;
+        if (e->type() == QEvent::KeyRelease)
+            down = false;
+        else if (activating)
+            down = true; // a press inside the dialog, e.g. the one that closes it
+        break;
+    }
+    case QEvent::ApplicationStateChange:
+        if (qApp->applicationState() != Qt::ApplicationActive)
+            down = false; // the release may go to another program
+        break;
+    default: break;
+    }
+    if (!down && !activating)
+        qApp->removeEventFilter(this);
+    return false;
+}
+
+bool EnterGuard::activate(const std::function<void()> &run)
+{
+    if (down)
+        return false;
+    down = true;
+    activating = true;
+    qApp->installEventFilter(this);
+    const QPointer<EnterGuard> alive(this);
+    run();
+    if (!alive)
+        return true; // the grid went away with its dialog
+    activating = false;
+    if (!down)
+        qApp->removeEventFilter(this);
+    return true;
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -211,6 +348,55 @@ int GridFooter::lines() const
     return most;
 }
 
+std::vector<GridFooter::Box> GridFooter::boxes() const
+{
+    std::vector<Box> out;
+    const GridView *v = m_grid->m_view;
+    const QHeaderView *h = v->horizontalHeader();
+    const int x0 = v->viewport()->geometry().left();
+    const int lineH = fontMetrics().height() + 6;
+    std::map<int, int> used;
+    for (int i = 0; i < m_grid->summaryCount(); ++i) {
+        const int c = m_grid->colIndex(m_grid->m_summaries[size_t(i)].under);
+        if (c < 0 || h->isSectionHidden(c))
+            continue;
+        const int line = used[c]++;
+        out.push_back({i, c, line, QRect(x0 + h->sectionViewportPosition(c), 2 + line * lineH, h->sectionSize(c), lineH - 2),
+                       font(), m_grid->summaryText(i), 0});
+    }
+    // A sum is never elided: a box too narrow for its text grows into the
+    // free footer beside it (left first, as the text is right-aligned), then
+    // its font shrinks a little; the text is always drawn whole.
+    for (Box &b : out) {
+        const int need = fontMetrics().horizontalAdvance(b.text) + kFooterPad;
+        if (need <= b.rect.width())
+            continue;
+        int left = x0, right = x0 + v->viewport()->width();
+        for (const Box &o : out) {
+            if (&o == &b || o.line != b.line)
+                continue;
+            if (o.rect.right() < b.rect.left())
+                left = qMax(left, o.rect.right() + 1);
+            else if (o.rect.left() > b.rect.right())
+                right = qMin(right, o.rect.left());
+        }
+        const int growLeft = qMin(need - b.rect.width(), qMax(0, b.rect.left() - left));
+        b.rect.setLeft(b.rect.left() - growLeft);
+        if (need > b.rect.width())
+            b.rect.setRight(qMin(qMax(b.rect.right(), right - 1), b.rect.left() + need - 1));
+        if (need > b.rect.width()) {
+            const NumberFit fit = fitNumber(font(), b.text, b.rect.width() - kFooterPad);
+            if (fit.whole) {
+                b.font = fit.font;
+            } else {
+                b.widen = need - b.rect.width(); // the column must widen (after this paint)
+                b.rect.setLeft(b.rect.right() + 1 - need);
+            }
+        }
+    }
+    return out;
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -218,23 +404,44 @@ void GridFooter::paintEvent(QPaintEvent *)
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(rect().topLeft(), rect().topRight());
     const GridView *v = m_grid->m_view;
-    const QHeaderView *h = v->horizontalHeader();
-    const int x0 = v->viewport()->geometry().left();
-    const int lineH = fontMetrics().height() + 6;
-    std::map<int, int> used;
-    p.setClipRect(QRect(x0, 0, v->viewport()->width(), height()));
-    for (int i = 0; i < m_grid->summaryCount(); ++i) {
-        const int c = m_grid->colIndex(m_grid->m_summaries[size_t(i)].under);
-        if (c < 0 || h->isSectionHidden(c))
-            continue;
-        const int line = used[c]++;
-        const QRect cell(x0 + h->sectionViewportPosition(c), 2 + line * lineH, h->sectionSize(c), lineH - 2);
+    p.setClipRect(QRect(v->viewport()->geometry().left(), 0, v->viewport()->width(), height()));
+    const std::vector<Box> all = boxes();
+    std::map<int, int> widen;
+    for (const Box &b : all) {
+        if (b.widen > 0)
+            widen[b.column] = qMax(widen[b.column], b.widen);
         p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(cell.adjusted(1, 1, -2, -1));
+        p.setBrush(palette().color(QPalette::Window));
+        p.drawRect(b.rect.adjusted(1, 1, -2, -1));
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(cell.adjusted(4, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter,
-                   fontMetrics().elidedText(m_grid->summaryText(i), Qt::ElideLeft, cell.width() - 9));
+        p.setFont(b.font);
+        p.drawText(b.rect.adjusted(4, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, b.text);
     }
+    if (!widen.empty()) {
+        // No room beside the box and too long for a smaller font: the column
+        // grows, once this paint is over.
+        QTimer::singleShot(0, this, [this, widen] {
+            QHeaderView *h = m_grid->m_view->horizontalHeader();
+            for (const auto &[column, more] : widen)
+                h->resizeSection(column, h->sectionSize(column) + more);
+        });
+    }
+}
+
+bool GridFooter::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto *he = static_cast<QHelpEvent *>(e);
+        for (const Box &b : boxes())
+            if (b.rect.contains(he->pos()) && !b.text.isEmpty()) {
+                QToolTip::showText(he->globalPos(), b.text, this, b.rect);
+                return true;
+            }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 // ---- grid ------------------------------------------------------------------
@@ -294,6 +501,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_model(new DataSetModel(
     connect(m_model, &DataSetModel::dataSetCursorMoved, this, &DataGrid::syncCurrentFromDataSet);
     connect(m_model, &DataSetModel::contentChanged, this, [this] {
         m_summariesDirty = true;
+        m_numberWidths.clear();
+        // New values may need wider number columns: the weighted layout runs again.
+        if (m_weightedWidth >= 0 && m_model->dataSet())
+            SutunGenislikAyarla(m_weightedWidth);
         m_footer->update();
     });
 }
@@ -462,6 +673,7 @@ void DataGrid::resizeEvent(QResizeEvent *e)
 
 void DataGrid::SutunGenislikAyarla(int gridWidth)
 {
+    m_weightedWidth = gridWidth;
     QHeaderView *h = m_view->horizontalHeader();
     int sum = 0;
     int fixed = 0;
@@ -479,13 +691,51 @@ void DataGrid::SutunGenislikAyarla(int gridWidth)
     }
     if (sum <= 0)
         return;
-    const int unit = qMax(0, (gridWidth - 30 - fixed) / sum);
+    // A column of numbers is never narrower than its widest number: such a
+    // column keeps that width and the others share what is left by weight.
+    std::vector<int> pinned(size_t(m_model->columnCount()), 0);
+    int budget = gridWidth - 30 - fixed;
+    for (bool changed = true; changed && sum > 0;) {
+        changed = false;
+        const int unit = qMax(0, budget / sum);
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            const int tag = m_model->column(c).tag;
+            if (h->isSectionHidden(c) || tag <= 0 || pinned[size_t(c)])
+                continue;
+            const int need = numberWidth(c);
+            if (need > tag * unit) {
+                pinned[size_t(c)] = need;
+                budget -= need;
+                sum -= tag;
+                changed = true;
+            }
+        }
+    }
+    const int unit = sum > 0 ? qMax(0, budget / sum) : 0;
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     for (int c = 0; c < m_model->columnCount(); ++c)
         if (!h->isSectionHidden(c) && m_model->column(c).tag > 0)
-            h->resizeSection(c, m_model->column(c).tag * unit);
+            h->resizeSection(c, pinned[size_t(c)] ? pinned[size_t(c)] : m_model->column(c).tag * unit);
     setUpdatesEnabled(wasEnabled);
+}
+
+int DataGrid::numberWidth(int c) const
+{
+    if (!m_model->dataSet() || !m_model->showsNumber(c))
+        return 0;
+    if (m_numberWidths.size() != size_t(m_model->columnCount()))
+        m_numberWidths.assign(size_t(m_model->columnCount()), -1);
+    int &w = m_numberWidths[size_t(c)];
+    if (w < 0) {
+        const QFontMetrics fm = m_view->fontMetrics();
+        const int n = m_model->rowCount();
+        const int step = n > kBestFitRows ? (n + kBestFitRows - 1) / kBestFitRows : 1;
+        w = 0;
+        for (int r = 0; r < n; r += step)
+            w = qMax(w, m_delegate->contentWidth(fm, c, m_model->sourceRow(r)));
+    }
+    return w;
 }
 
 void DataGrid::bestFit(const QString &key)
@@ -506,6 +756,7 @@ void DataGrid::bestFit(const QString &key)
 
 void DataGrid::bestFit()
 {
+    m_weightedWidth = -1;
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     for (int c = 0; c < m_model->columnCount(); ++c)

@@ -103,7 +103,9 @@ public:
     // Weighted widths: unit U = trunc((gridWidth - 30) / sum of the visible
     // columns' tags), each visible column gets tag * U. A visible column of
     // weight 0 keeps its own width (best fit when it has none) and that width
-    // is taken off before the unit is computed.
+    // is taken off before the unit is computed. A column of numbers, money,
+    // quantities or dates never gets less than its widest value needs: it
+    // keeps that width and the unit is computed over the other columns.
     void SutunGenislikAyarla(int gridWidth);
     void SutunGenislikAyarla() { SutunGenislikAyarla(width()); }
     void bestFit();                   // all visible columns to their content
@@ -161,6 +163,7 @@ private:
     void showChooserPopup(const QPoint &global);
     void updateFooter();
     void computeSummaries() const;
+    int numberWidth(int column) const; // widest value of a number column, 0 for others
 
     DataSetModel *m_model;
     GridView *m_view;
@@ -172,6 +175,8 @@ private:
     mutable std::vector<double> m_summaryValues;
     mutable std::vector<bool> m_summaryEmpty;
     mutable bool m_summariesDirty = true;
+    int m_weightedWidth = -1; // width of the last weighted layout, -1 after best fit
+    mutable std::vector<int> m_numberWidths; // per column, -1 not measured; cleared on new content
     bool m_rowSelect = true;
     bool m_headerFilters = true;
     bool m_syncing = false;

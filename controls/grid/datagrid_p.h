@@ -5,9 +5,17 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace kestro {
 
 class DataGrid;
+
+// A header caption laid out in at most `maxLines` lines of `width` pixels:
+// wrapped at blanks; a word or a last line that does not fit ends with an
+// ellipsis, so a caption always shows its start.
+QStringList HeaderCaptionLines(const QFontMetrics &fm, const QString &caption, int width, int maxLines);
 
 // Header with a filter button at the right of each section.
 class GridHeader : public QHeaderView
@@ -16,6 +24,7 @@ class GridHeader : public QHeaderView
 public:
     GridHeader(DataGrid *grid, QWidget *parent);
     QRect filterButtonRect(int logical) const;
+    QRect captionRect(const QRect &section, int logical) const; // where the caption goes
 
 signals:
     void filterButtonClicked(int logical, const QPoint &global);
@@ -28,6 +37,24 @@ protected:
 private:
     DataGrid *m_grid;
     bool m_swallowRelease = false;
+};
+
+// Enter opens a row once per press: it is armed again only when Enter is
+// released, wherever the release goes (the row's dialog usually gets it).
+class EnterGuard : public QObject
+{
+public:
+    using QObject::QObject;
+    // Runs `run` unless an earlier press is still down; false when refused.
+    bool activate(const std::function<void()> &run);
+    bool isDown() const { return down; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool down = false;       // an Enter press not yet released
+    bool activating = false; // `run` is running
 };
 
 class GridView : public QTableView
@@ -50,6 +77,7 @@ private:
     void setSearch(const QString &text);
     DataGrid *m_grid;
     bool m_searching = false;
+    EnterGuard m_enter;
 };
 
 class GridFooter : public QWidget
@@ -59,8 +87,22 @@ public:
     GridFooter(DataGrid *grid, QWidget *parent);
     int lines() const;
 
+    // One summary as painted: its box, font and whole text.
+    struct Box
+    {
+        int summary;
+        int column;
+        int line;
+        QRect rect;
+        QFont font;
+        QString text;
+        int widen; // pixels the column lacks for the text in any font; 0 when it fits
+    };
+    std::vector<Box> boxes() const;
+
 protected:
     void paintEvent(QPaintEvent *) override;
+    bool event(QEvent *e) override;
 
 private:
     DataGrid *m_grid;

@@ -96,7 +96,10 @@ const NumberPattern &DataSetModel::patternFor(int column, int f) const
     if (dc.storage() == DataSet::Storage::Text || dc.storage() == DataSet::Storage::Bytes)
         return p;
     QString pattern = dc.displayFormat;
-    if (pattern.isEmpty() && m_columns[size_t(column)].kind == CellKind::Money)
+    const CellKind kind = m_columns[size_t(column)].kind;
+    if (kind == CellKind::Quantity)
+        pattern = QString::fromLatin1(MiktarBicimi); // a count, whatever format the load gave the field
+    else if (pattern.isEmpty() && kind == CellKind::Money)
         pattern = QString::fromLatin1(ParaBicimi);
     if (!pattern.isEmpty())
         p = NumberPattern(pattern, turkishLocale());
@@ -327,6 +330,19 @@ bool DataSetModel::isChecked(int column, int srow) const
     return f >= 0 && m_ds->asInt(srow, f) != 0;
 }
 
+bool DataSetModel::showsNumber(int column) const
+{
+    const GridColumn &c = m_columns[size_t(column)];
+    if (c.isNumeric())
+        return true;
+    const int f = m_fieldIndex[size_t(column)];
+    if (c.kind != CellKind::Text || f < 0 || !m_ds)
+        return false;
+    const DataSet::Column &dc = m_ds->column(f);
+    return dc.storage() == DataSet::Storage::Int || dc.storage() == DataSet::Storage::Real
+           || dc.type == FieldType::Date || dc.type == FieldType::DateTime || dc.type == FieldType::Timestamp;
+}
+
 QString DataSetModel::filterKey(int column, int srow) const
 {
     const GridColumn &c = m_columns[size_t(column)];
@@ -357,18 +373,6 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-static Qt::Alignment defaultAlignment(CellKind k)
-{
-    switch (k) {
-    case CellKind::Number:
-    case CellKind::Money: return Qt::AlignRight | Qt::AlignVCenter;
-    case CellKind::Icon:
-    case CellKind::Check: return Qt::AlignCenter;
-    case CellKind::Memo: return Qt::AlignLeft | Qt::AlignTop;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_ds || index.row() >= rowCount() || index.column() >= columnCount())
@@ -396,7 +400,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return isChecked(col, srow) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
-        return int(c.alignment ? c.alignment : defaultAlignment(c.kind));
+        return int(c.cellAlignment());
     case RawValueRole: {
         const int f = m_fieldIndex[size_t(col)];
         return f >= 0 ? m_ds->value(srow, f) : QVariant();

@@ -76,6 +76,8 @@ public:
     const IconEntry *iconEntry(int column, int srow) const;
     bool isChecked(int column, int srow) const;
     QString filterKey(int column, int srow) const;
+    // A number, money, quantity or date cell: shown whole or not at all.
+    bool showsNumber(int column) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;

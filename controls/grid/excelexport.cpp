@@ -116,7 +116,8 @@ bool ExcelYaz(const DataGrid &grid, const QString &path, QString *error)
                                            c.kind == CellKind::Money ? money : nullptr);
                 break;
             case DataSet::Storage::Real: {
-                const bool isMoney = c.kind == CellKind::Money || !ds->displayFormat(f).isEmpty();
+                const bool isMoney = c.kind == CellKind::Money
+                                     || (c.kind != CellKind::Quantity && !ds->displayFormat(f).isEmpty());
                 worksheet_write_number(ws, xr, xc, ds->asDouble(srow, f), isMoney ? money : nullptr);
                 break;
             }

@@ -16,7 +16,8 @@ QString ExcelDosyaAdi(const QString &chosen);
 
 // Writes every row the grid shows (its filter and sort applied), the visible
 // columns in display order with their captions as the first row. Numbers are
-// written as numbers, money with the number format "#,##0.00", dates as dates,
+// written as numbers, money with the number format "#,##0.00" (quantities
+// without it), dates as dates,
 // check boxes as TRUE/FALSE, icon columns as their value's name.
 // Returns false with a reason in `error` when the file cannot be written.
 bool ExcelYaz(const DataGrid &grid, const QString &path, QString *error = nullptr);

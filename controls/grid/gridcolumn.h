@@ -15,10 +15,15 @@ namespace kestro {
 
 class DataSet;
 
+// Quantity cells: whole counts without decimals, fractions to three places.
+inline constexpr const char *MiktarBicimi = "#,###,##0.###";
+
 enum class CellKind {
     Text,   // the dataset's display text
     Number, // right-aligned number as the dataset shows it
     Money,  // right-aligned, "#,###,##0.00" under Turkish settings
+    Quantity, // right-aligned count: whole values without decimals ("1.250"), even
+              // when the server sends a float the dataset formats as money
     Icon,   // a picture chosen by the integer value (IconMap)
     Check,  // check box: checked for a non-zero value
     Memo,   // multi-line, word-wrapped text, top-aligned
@@ -68,6 +73,22 @@ struct GridColumn
     std::function<QString(const DataSet &, int row)> text;
 
     QString key() const { return name.isEmpty() ? field : name; }
+    bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Money || kind == CellKind::Quantity; }
+    // The alignment the column's cells use: its own, else by kind.
+    Qt::Alignment cellAlignment() const
+    {
+        if (alignment)
+            return alignment;
+        switch (kind) {
+        case CellKind::Number:
+        case CellKind::Money:
+        case CellKind::Quantity: return Qt::AlignRight | Qt::AlignVCenter;
+        case CellKind::Icon:
+        case CellKind::Check: return Qt::AlignCenter;
+        case CellKind::Memo: return Qt::AlignLeft | Qt::AlignTop;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
 
     // Builders, so column tables read as one line per column.
     static GridColumn make(const QString &field, const QString &caption, int tag, bool visible,

@@ -2,8 +2,11 @@
 
 #include "datasetmodel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -12,20 +15,31 @@ namespace kestro {
 namespace {
 constexpr int kPadX = 4;
 
-Qt::Alignment cellAlignment(const GridColumn &c)
-{
-    if (c.alignment)
-        return c.alignment;
-    switch (c.kind) {
-    case CellKind::Number:
-    case CellKind::Money: return Qt::AlignRight | Qt::AlignVCenter;
-    case CellKind::Icon:
-    case CellKind::Check: return Qt::AlignCenter;
-    case CellKind::Memo: return Qt::AlignLeft | Qt::AlignTop;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
 } // namespace
+
+NumberFit fitNumber(const QFont &font, const QString &text, int width)
+{
+    if (QFontMetrics(font).horizontalAdvance(text) <= width)
+        return {font, text, true};
+    const bool pixels = font.pixelSize() > 0;
+    const double size = pixels ? font.pixelSize() : font.pointSizeF();
+    const double smallest = pixels ? 8.0 : 6.0;
+    for (const double factor : {0.92, 0.84, 0.75}) {
+        const double s = size * factor;
+        if (s < smallest)
+            break;
+        QFont f = font;
+        if (pixels)
+            f.setPixelSize(int(s));
+        else
+            f.setPointSizeF(s);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width)
+            return {f, text, true};
+    }
+    return {font, QStringLiteral("###"), false};
+}
+
+int GridDelegate::innerWidth(int cellWidth) { return cellWidth - 2 * kPadX; }
 
 GridDelegate::GridDelegate(DataSetModel *model, const GridColors *colors, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model), m_colors(colors)
@@ -68,7 +82,7 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
     const QColor &fg = selected ? m_colors->selectedText : m_colors->text;
     p->fillRect(opt.rect, bg);
     const QRect inner = opt.rect.adjusted(kPadX, 1, -kPadX, -1);
-    const Qt::Alignment align = cellAlignment(c);
+    const Qt::Alignment align = c.cellAlignment();
 
     switch (c.kind) {
     case CellKind::Custom:
@@ -105,6 +119,13 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
         if (text.isEmpty())
             break;
         const bool wrap = c.kind == CellKind::Memo || c.wordWrap;
+        if (!wrap && m_model->showsNumber(col) && opt.fontMetrics.horizontalAdvance(text) > inner.width()) {
+            const NumberFit fit = fitNumber(opt.font, text, inner.width());
+            p->setPen(fg);
+            p->setFont(fit.font);
+            p->drawText(inner, int(align), fit.text);
+            break;
+        }
         if (!m_searchText.isEmpty() && m_searchIndex == index && !wrap) {
             // Mark the typed prefix behind the text.
             const int w = opt.fontMetrics.horizontalAdvance(text.left(m_searchText.size()));
@@ -138,6 +159,24 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
         p->setBrush(Qt::NoBrush);
         p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
     }
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                             const QModelIndex &index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && m_model->dataSet()) {
+        const GridColumn &c = m_model->column(index.column());
+        const bool textCell = c.kind != CellKind::Icon && c.kind != CellKind::Check && c.kind != CellKind::Memo
+                              && !c.wordWrap && (c.kind != CellKind::Custom || bool(c.text));
+        if (textCell) {
+            const QString text = m_model->cellText(index.column(), m_model->sourceRow(index.row()));
+            if (!text.isEmpty() && option.fontMetrics.horizontalAdvance(text) > innerWidth(option.rect.width())) {
+                QToolTip::showText(event->globalPos(), text, view, option.rect);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 int GridDelegate::contentWidth(const QFontMetrics &fm, int column, int srow) const

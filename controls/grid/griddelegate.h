@@ -20,6 +20,17 @@ struct GridColors
     QColor searchMark{0xff, 0xe0, 0x82};
 };
 
+// How a number shows in a cell `width` pixels wide: never partly. In the
+// cell's font when it fits, else in a font shrunk step by step to 75 %
+// (never below 8 pixels), else "###" (the full value is then the tooltip).
+struct NumberFit
+{
+    QFont font;
+    QString text;
+    bool whole = true; // the full value is shown (possibly in a smaller font)
+};
+NumberFit fitNumber(const QFont &font, const QString &text, int width);
+
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -32,6 +43,13 @@ public:
     {
         return nullptr; // read-only grid
     }
+
+    // Tooltip: the full text of a cell that does not show whole.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Width left for a cell's content in a cell of `cellWidth` pixels.
+    static int innerWidth(int cellWidth);
 
     // Incremental search: the prefix typed so far, marked in the current cell.
     void setSearchMark(const QModelIndex &index, const QString &text);

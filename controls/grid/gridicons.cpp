@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+// The grid library is static: its pictures are registered on first use.
+static void initGridResources() { Q_INIT_RESOURCE(grid); }
+
 namespace kestro {
 
 namespace {
@@ -16,47 +19,32 @@ QPixmap canvas()
     return p;
 }
 
-QPixmap dot(const QColor &fill, const QString &letter = {})
+// A flag box: a rounded square, filled with a white tick for "Evet", an empty
+// grey outline with a dash for "Hayır".
+QPixmap flagBox(bool yes)
 {
     QPixmap p = canvas();
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(fill.darker(140));
-    g.setBrush(fill);
-    g.drawEllipse(QRectF(1.5, 1.5, kSize - 3, kSize - 3));
-    if (!letter.isEmpty()) {
-        QFont f = g.font();
-        f.setPixelSize(10);
-        f.setBold(true);
-        g.setFont(f);
-        g.setPen(Qt::white);
-        g.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, letter);
+    const QRectF box(2.5, 2.5, kSize - 5, kSize - 5);
+    if (yes) {
+        g.setPen(QColor(0x1f, 0x5f, 0xa8));
+        g.setBrush(QColor(0x2f, 0x7b, 0xd0));
+        g.drawRoundedRect(box, 2, 2);
+        g.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path;
+        path.moveTo(5, 8.5);
+        path.lineTo(7.2, 10.8);
+        path.lineTo(11.2, 5.5);
+        g.setBrush(Qt::NoBrush);
+        g.drawPath(path);
+    } else {
+        g.setPen(QColor(0x9a, 0x9f, 0xa6));
+        g.setBrush(Qt::NoBrush);
+        g.drawRoundedRect(box, 2, 2);
+        g.setPen(QPen(QColor(0x9a, 0x9f, 0xa6), 1.6, Qt::SolidLine, Qt::RoundCap));
+        g.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
     }
-    return p;
-}
-
-QPixmap tick()
-{
-    QPixmap p = canvas();
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(0x2e, 0x8b, 0x3a), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    path.moveTo(3, 8.5);
-    path.lineTo(6.5, 12);
-    path.lineTo(13, 4);
-    g.drawPath(path);
-    return p;
-}
-
-QPixmap cross()
-{
-    QPixmap p = canvas();
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(0xc0, 0x39, 0x2b), 2.5, Qt::SolidLine, Qt::RoundCap));
-    g.drawLine(QPointF(4, 4), QPointF(12, 12));
-    g.drawLine(QPointF(12, 4), QPointF(4, 12));
     return p;
 }
 
@@ -76,23 +64,30 @@ QPixmap camera()
 
 } // namespace
 
+QPixmap StokDurumResmi(const QString &ad)
+{
+    static const bool loaded = (initGridResources(), true);
+    Q_UNUSED(loaded);
+    return QPixmap(QStringLiteral(":/grid/durum_%1.png").arg(ad));
+}
+
 const IconMap &StokDurumIkonlari()
 {
     static const IconMap m = {
-        {0, {dot(QColor(0xc0, 0x39, 0x2b)), QStringLiteral("Yok")}},
-        {1, {dot(QColor(0x27, 0xae, 0x60)), QStringLiteral("Var")}},
-        {2, {dot(QColor(0xe6, 0x7e, 0x22), QStringLiteral("T")), QStringLiteral("Telefon Açınız")}},
-        {3, {dot(QColor(0x29, 0x80, 0xb9), QStringLiteral("Y")), QStringLiteral("Yolda")}},
-        {4, {dot(QColor(0x8e, 0x44, 0xad), QStringLiteral("Ö")), QStringLiteral("Özel Sipariş")}},
-        {5, {dot(QColor(0xf1, 0xc4, 0x0f), QStringLiteral("S")), QStringLiteral("Tedarik Sürecinde")}},
+        {0, {StokDurumResmi(QStringLiteral("yok")), QStringLiteral("Yok")}},
+        {1, {StokDurumResmi(QStringLiteral("mevcut")), QStringLiteral("Var")}},
+        {2, {StokDurumResmi(QStringLiteral("telefon")), QStringLiteral("Telefon Açınız")}},
+        {3, {StokDurumResmi(QStringLiteral("yolda")), QStringLiteral("Yolda")}},
+        {4, {StokDurumResmi(QStringLiteral("ozel")), QStringLiteral("Özel Sipariş")}},
+        {5, {StokDurumResmi(QStringLiteral("tedarik")), QStringLiteral("Tedarik Sürecinde")}},
     };
     return m;
 }
 
 const IconMap &EvetHayirIkonlari(bool hayirDa)
 {
-    static const IconMap both = {{1, {tick(), QStringLiteral("Evet")}}, {0, {cross(), QStringLiteral("Hayır")}}};
-    static const IconMap yesOnly = {{1, {tick(), QStringLiteral("Evet")}}, {0, {QPixmap(), QStringLiteral("Hayır")}}};
+    static const IconMap both = {{1, {flagBox(true), QStringLiteral("Evet")}}, {0, {flagBox(false), QStringLiteral("Hayır")}}};
+    static const IconMap yesOnly = {{1, {flagBox(true), QStringLiteral("Evet")}}, {0, {QPixmap(), QStringLiteral("Hayır")}}};
     return hayirDa ? both : yesOnly;
 }
 

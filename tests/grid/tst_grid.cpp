@@ -1,5 +1,6 @@
 #include "cellformat.h"
 #include "datagrid.h"
+#include "datagrid_p.h"
 #include "excelexport.h"
 #include "filedialogseam.h"
 #include "messages.h"
@@ -7,12 +8,16 @@
 #include "xlsxreader.h"
 
 #include <QAbstractItemModelTester>
+#include <QDialog>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 using namespace kestro;
 
@@ -135,6 +140,19 @@ private slots:
     void excelExportWritesTypedCells();
     void excelCancelWritesNothing();
     void excelWriteFailureIsReported();
+    void statusIconsAreTheLegendPictures_data();
+    void statusIconsAreTheLegendPictures();
+    void flagIconsAreNotStatusPictures();
+    void numbersShowWholeOrAsHashes_data();
+    void numbersShowWholeOrAsHashes();
+    void narrowNumberCellGivesFullValueAsTooltip();
+    void weightedWidthsKeepNumbersWhole();
+    void headerCaptionsWrapOrElideAtTheEnd_data();
+    void headerCaptionsWrapOrElideAtTheEnd();
+    void headerDrawsItsCaption();
+    void footerSumsAreNeverElided();
+    void quantityCellsShowCounts();
+    void enterOpensOnAFreshPressOnly();
 };
 
 void TstGrid::numberPatternMatchesFormatFloat_data()
@@ -685,6 +703,334 @@ void TstGrid::excelWriteFailureIsReported()
     QCOMPARE(msgs.shown.size(), 1);
     QCOMPARE(msgs.shown.first().type, MsgType::Error);
     QVERIFY(msgs.shown.first().text.contains(QStringLiteral("liste.xlsx")));
+}
+
+
+void TstGrid::statusIconsAreTheLegendPictures_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("0") << 0 << "yok" << "Yok";
+    QTest::newRow("1") << 1 << "mevcut" << "Var";
+    QTest::newRow("2") << 2 << "telefon" << "Telefon Açınız";
+    QTest::newRow("3") << 3 << "yolda" << "Yolda";
+    QTest::newRow("4") << 4 << "ozel" << "Özel Sipariş";
+    QTest::newRow("5") << 5 << "tedarik" << "Tedarik Sürecinde";
+}
+
+void TstGrid::statusIconsAreTheLegendPictures()
+{
+    QFETCH(int, code);
+    QFETCH(QString, picture);
+    QFETCH(QString, name);
+    // The legend under the main window shows these files; the status column
+    // must draw the very same picture for the code the legend names.
+    const QImage file(QStringLiteral(KESTRO_GRID_RESOURCES "/durum_%1.png").arg(picture));
+    QVERIFY(!file.isNull());
+    const IconEntry &e = StokDurumIkonlari().at(code);
+    QCOMPARE(e.name, name);
+    QCOMPARE(e.pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(StokDurumResmi(picture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void TstGrid::flagIconsAreNotStatusPictures()
+{
+    // "Yeni"/"Kampanyalı" flags must not read as a status: neither "Evet" nor
+    // "Hayır" may look like a legend picture (the "Yok" cross, the "Stok
+    // mevcut" tick), and "Hayır" is drawn at all only where asked for.
+    const IconMap &both = EvetHayirIkonlari(true);
+    QVERIFY(EvetHayirIkonlari(false).at(0).pixmap.isNull());
+    auto redDominant = [](const QImage &img) {
+        int red = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > c.green() + 60 && c.red() > c.blue() + 60)
+                    ++red;
+            }
+        return red;
+    };
+    auto greenDominant = [](const QImage &img) {
+        int green = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() > 128 && c.green() > c.red() + 60 && c.green() > c.blue() + 20)
+                    ++green;
+            }
+        return green;
+    };
+    const QImage hayir = both.at(0).pixmap.toImage();
+    const QImage evet = both.at(1).pixmap.toImage();
+    QVERIFY(!hayir.isNull() && !evet.isNull());
+    QCOMPARE(both.at(0).name, QStringLiteral("Hayır"));
+    QCOMPARE(both.at(1).name, QStringLiteral("Evet"));
+    QCOMPARE(redDominant(hayir), 0);
+    QCOMPARE(greenDominant(evet), 0);
+    for (const auto &[code, entry] : StokDurumIkonlari()) {
+        QVERIFY(entry.pixmap.toImage() != hayir);
+        QVERIFY(entry.pixmap.toImage() != evet);
+    }
+}
+
+void TstGrid::numbersShowWholeOrAsHashes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("room"); // width as a share of the text's width in the cell font
+    QTest::addColumn<bool>("sameFont");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("fits") << "1.234.567,89" << 1.0 << true << true;
+    QTest::newRow("a little short: smaller font") << "1.234.567,89" << 0.9 << false << true;
+    QTest::newRow("far too narrow: hashes") << "1.234.567,89" << 0.5 << true << false;
+    QTest::newRow("date") << "11.12.2026" << 0.88 << false << true;
+}
+
+void TstGrid::numbersShowWholeOrAsHashes()
+{
+    QFETCH(QString, text);
+    QFETCH(double, room);
+    QFETCH(bool, sameFont);
+    QFETCH(bool, whole);
+    QFont font;
+    font.setPixelSize(15);
+    const int width = int(QFontMetrics(font).horizontalAdvance(text) * room);
+    const NumberFit fit = fitNumber(font, text, width);
+    QCOMPARE(fit.whole, whole);
+    QCOMPARE(fit.font == font, sameFont);
+    QCOMPARE(fit.text, whole ? text : QStringLiteral("###")); // never "1.234…"
+    if (whole) {
+        QVERIFY(QFontMetrics(fit.font).horizontalAdvance(fit.text) <= width);
+        QVERIFY(fit.font.pixelSize() >= qMax(8, int(font.pixelSize() * 0.75)));
+    }
+}
+
+void TstGrid::narrowNumberCellGivesFullValueAsTooltip()
+{
+    DataSet d = makeStock();
+    DataGrid g;
+    g.setColumns(stockColumns());
+    g.setDataSet(&d);
+    g.resize(700, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.setColumnWidth(QStringLiteral("NETFIYAT"), 30);
+    const QModelIndex i = g.model()->index(0, g.model()->columnOf(QStringLiteral("NETFIYAT")));
+    const QRect r = g.view()->visualRect(i);
+    QStyleOptionViewItem opt;
+    opt.initFrom(g.view()->viewport());
+    opt.rect = r;
+    QHelpEvent help(QEvent::ToolTip, r.center(), g.view()->viewport()->mapToGlobal(r.center()));
+    QVERIFY(g.delegate()->helpEvent(&help, g.view(), opt, i));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("1.234,50"));
+    QToolTip::hideText();
+}
+
+void TstGrid::weightedWidthsKeepNumbersWhole()
+{
+    DataSet d = makeStock();
+    d.setValue(2, d.fieldIndex(QStringLiteral("NETFIYAT")), 987654321.25);
+    DataGrid g;
+    g.setColumns(stockColumns()); // shown: DURUM 1, BARKOD 2, ADI 3, NETFIYAT 2, SEC 1
+    g.setDataSet(&d);
+    const QFontMetrics fm = g.view()->fontMetrics();
+    const int money = fm.horizontalAdvance(QStringLiteral("987.654.321,25"));
+    g.SutunGenislikAyarla(30 + 9 * 20); // unit 20 would give the money column 40 px
+    QVERIFY(g.columnWidth(QStringLiteral("NETFIYAT")) >= money);
+    // The rest share what is left by weight: (180 - money column) / 7.
+    const int unit = (180 - g.columnWidth(QStringLiteral("NETFIYAT"))) / 7;
+    QCOMPARE(g.columnWidth(QStringLiteral("ADI")), qMax(0, 3 * unit));
+    // A wide grid leaves the weights alone.
+    g.SutunGenislikAyarla(30 + 9 * 100);
+    QCOMPARE(g.columnWidth(QStringLiteral("NETFIYAT")), 200);
+    QCOMPARE(g.columnWidth(QStringLiteral("ADI")), 300);
+}
+
+void TstGrid::headerCaptionsWrapOrElideAtTheEnd_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("room"); // the section is as wide as this text
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("lines"); // "…" marks an elided end
+    QTest::newRow("fits") << "Net Fiyatı" << "Net Fiyatı" << 2 << QStringList{"Net Fiyatı"};
+    QTest::newRow("wraps") << "Kampanyalı Fiyat" << "Kampanyalı" << 2 << QStringList{"Kampanyalı", "Fiyat"};
+    QTest::newRow("one line: ellipsis") << "Kampanyalı Fiyat" << "Kampanyalı" << 1 << QStringList{"Kampanyalı…"};
+    QTest::newRow("long word") << "Kampanyalı" << "Kampa" << 2 << QStringList{"Kam…"};
+    QTest::newRow("three words, two lines") << "KDV Dahil Fiyat Listesi" << "KDV Dahil" << 2
+                                            << QStringList{"KDV Dahil", "Fiyat…"};
+}
+
+void TstGrid::headerCaptionsWrapOrElideAtTheEnd()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, room);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, lines);
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(room) + 1;
+    const QStringList got = HeaderCaptionLines(fm, caption, width, maxLines);
+    QVERIFY(got.size() <= maxLines);
+    QCOMPARE(got.size(), lines.size());
+    for (qsizetype k = 0; k < got.size(); ++k) {
+        QVERIFY2(fm.horizontalAdvance(got[k]) <= width, qPrintable(got[k]));
+        if (lines[k].endsWith(QChar(0x2026))) {
+            // Starts as the caption does and ends with an ellipsis.
+            QVERIFY2(got[k].endsWith(QChar(0x2026)), qPrintable(got[k]));
+            QVERIFY2(got[k].size() >= 3 && lines[k].startsWith(got[k].chopped(1).left(2)), qPrintable(got[k]));
+        } else {
+            QCOMPARE(got[k], lines[k]);
+        }
+    }
+    QVERIFY(!got.first().isEmpty());
+    QCOMPARE(got.first().at(0), caption.at(0)); // never cut at the start
+}
+
+void TstGrid::headerDrawsItsCaption()
+{
+    DataGrid g;
+    g.setColumns({GridColumn::make(QStringLiteral("A"), QStringLiteral("Kampanyalı Fiyat"), 1, true),
+                  GridColumn::make(QStringLiteral("B"), QString(), 1, true)});
+    g.setHeaderHeight(40);
+    g.resize(400, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QImage img = g.view()->horizontalHeader()->grab().toImage();
+    auto inkIn = [&](int column) {
+        const QRect caption = static_cast<GridHeader *>(g.view()->horizontalHeader())
+                                  ->captionRect(QRect(g.view()->horizontalHeader()->sectionViewportPosition(column), 0,
+                                                      g.view()->horizontalHeader()->sectionSize(column), 40),
+                                                column);
+        int dark = 0;
+        for (int y = caption.top(); y <= caption.bottom(); ++y)
+            for (int x = caption.left(); x <= caption.right(); ++x)
+                if (qGray(img.pixel(QPoint(x, y) * img.devicePixelRatio())) < 100)
+                    ++dark;
+        return dark;
+    };
+    QVERIFY(inkIn(0) > 20);
+    QCOMPARE(inkIn(1), 0);
+}
+
+void TstGrid::footerSumsAreNeverElided()
+{
+    DataSet d = makeStock();
+    d.setValue(0, d.fieldIndex(QStringLiteral("NETFIYAT")), 987654321.25);
+    DataGrid g;
+    g.setColumns(stockColumns());
+    const int count = g.addSummary(QStringLiteral("ADI"), SummaryKind::Count);
+    const int sum = g.addSummary(QStringLiteral("NETFIYAT"), SummaryKind::Sum);
+    const int sumOf = g.addSummary(QStringLiteral("SEC"), SummaryKind::Sum, QStringLiteral("NETFIYAT"));
+    g.setDataSet(&d);
+    g.resize(900, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.setColumnWidth(QStringLiteral("NETFIYAT"), 40);
+    g.setColumnWidth(QStringLiteral("SEC"), 30);
+    auto *footer = g.findChild<GridFooter *>();
+    QVERIFY(footer);
+    // Too narrow with no room beside: the column widens after a paint.
+    auto fits = [footer] {
+        const auto now = footer->boxes();
+        return std::all_of(now.begin(), now.end(), [](const GridFooter::Box &b) { return b.widen == 0; });
+    };
+    QTRY_VERIFY(fits());
+    const auto boxes = footer->boxes();
+    QCOMPARE(int(boxes.size()), 3);
+    for (const GridFooter::Box &b : boxes) {
+        QCOMPARE(b.text, g.summaryText(b.summary)); // the whole text, no ellipsis
+        QVERIFY2(QFontMetrics(b.font).horizontalAdvance(b.text) <= b.rect.width() - 9, qPrintable(b.text));
+    }
+    QCOMPARE(g.summaryText(sum), QStringLiteral("987.654.331,38"));
+    QCOMPARE(g.summaryText(sumOf), g.summaryText(sum));
+    // Boxes of one footer line do not overlap.
+    QVERIFY(!boxes[size_t(sum)].rect.intersects(boxes[size_t(sumOf)].rect));
+    QVERIFY(!boxes[size_t(count)].rect.intersects(boxes[size_t(sum)].rect));
+}
+
+void TstGrid::quantityCellsShowCounts()
+{
+    // The server sends quantities as floats and the load formats every float
+    // as money; a quantity column still shows counts.
+    DataSet d;
+    d.addField(QStringLiteral("MIKTAR"), FieldType::Float);
+    for (double v : {250.0, 1250.0, 2.5, 1.0})
+        d.setValue(d.appendRow(), 0, v);
+    d.setDisplayFormat(0, QString::fromLatin1(ParaBicimi));
+    DataGrid g;
+    g.setColumns({GridColumn::make(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), 1, true, CellKind::Quantity)});
+    const int sum = g.addSummary(QStringLiteral("MIKTAR"), SummaryKind::Sum);
+    g.setDataSet(&d);
+    const QStringList want = {QStringLiteral("250"), QStringLiteral("1.250"), QStringLiteral("2,5"), QStringLiteral("1")};
+    for (int r = 0; r < 4; ++r)
+        QCOMPARE(cell(g.model(), r, QStringLiteral("MIKTAR")), want[r]);
+    QCOMPARE(g.summaryText(sum), QStringLiteral("1.503,5"));
+    QCOMPARE(Qt::Alignment(g.model()->index(0, 0).data(Qt::TextAlignmentRole).toInt()), Qt::AlignRight | Qt::AlignVCenter);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("miktar.xlsx"));
+    QVERIFY(ExcelYaz(g, path));
+    const auto sheet = readXlsxSheet(path);
+    QCOMPARE(sheet.value(QStringLiteral("A2")).value, QStringLiteral("250"));
+    QVERIFY(!sheet.value(QStringLiteral("A2")).format.contains(QStringLiteral("0.00")));
+}
+
+void TstGrid::enterOpensOnAFreshPressOnly()
+{
+    DataSet d = makeStock();
+    DataGrid g;
+    g.setColumns(stockColumns());
+    g.setDataSet(&d);
+    g.resize(600, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.setFocusedRow(1);
+    QWidget *view = g.view();
+    auto key = [](QWidget *to, QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(to, &e);
+    };
+
+    // The row's dialog: closed by an Enter press, as OK buttons are.
+    int opened = 0;
+    connect(&g, &DataGrid::rowActivated, &g, [&] {
+        ++opened;
+        QDialog dlg;
+        dlg.show();
+        QTimer::singleShot(0, &dlg, [&] {
+            key(&dlg, QEvent::KeyRelease, false); // the Enter that opened the dialog is let go
+            key(&dlg, QEvent::KeyPress, false);   // a new press closes it...
+            dlg.accept();
+        });
+        dlg.exec();
+    });
+
+    key(view, QEvent::KeyPress, false);
+    QCOMPARE(opened, 1);
+    // ...and is still down: its repeats, and a press the platform did not
+    // mark as a repeat, reach the grid but never reopen the row.
+    key(view, QEvent::KeyPress, true);
+    key(view, QEvent::KeyPress, true);
+    key(view, QEvent::KeyPress, false);
+    QCOMPARE(opened, 1);
+    key(view, QEvent::KeyRelease, true); // an auto-repeat release is no release
+    key(view, QEvent::KeyPress, false);
+    QCOMPARE(opened, 1);
+    key(view, QEvent::KeyRelease, false);
+    key(view, QEvent::KeyPress, false); // a fresh press
+    QCOMPARE(opened, 2);
+    key(view, QEvent::KeyRelease, false);
+
+    // Holding Enter on the grid alone opens the row once.
+    disconnect(&g, &DataGrid::rowActivated, &g, nullptr);
+    QSignalSpy activated(&g, &DataGrid::rowActivated);
+    key(view, QEvent::KeyPress, false);
+    for (int i = 0; i < 10; ++i)
+        key(view, QEvent::KeyPress, true);
+    key(view, QEvent::KeyRelease, false);
+    QCOMPARE(activated.count(), 1);
 }
 
 QTEST_MAIN(TstGrid)
