@@ -8,6 +8,7 @@ add_library(kestro_grid STATIC
   grid/gridcolumn.h
   grid/griddelegate.cpp grid/griddelegate.h
   grid/gridicons.cpp grid/gridicons.h
+  grid/picturecache.cpp grid/picturecache.h
   grid/resources/grid.qrc)
 target_include_directories(kestro_grid PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/grid)
-target_link_libraries(kestro_grid PUBLIC kestro_service Qt6::Widgets PRIVATE ${XLSXWRITER_LIB})
+target_link_libraries(kestro_grid PUBLIC kestro_service kestro_webimage Qt6::Widgets PRIVATE ${XLSXWRITER_LIB})

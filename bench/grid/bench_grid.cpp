@@ -1,10 +1,13 @@
 // Grid speed with 50,000 rows x 20 columns: attach, scroll through every page
 // (the viewport rendered offscreen per page), sort, filter, best fit, export.
-// Prints the times; run with QT_QPA_PLATFORM=offscreen.
+// Then a list of large pictures scrolled by pixels (frame times while the
+// pictures decode and afterwards). Prints the times; run with
+// QT_QPA_PLATFORM=offscreen.
 #include "datagrid.h"
 #include "excelexport.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
@@ -12,9 +15,91 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 using namespace kestro;
+
+namespace {
+
+// Announcement-like list: `count` large JPEGs in 405 px rows, scrolled by 30
+// pixels a step as a wheel does. Frames never wait for a decoder: they draw
+// what is ready, so the frame time stays flat while the pool decodes.
+void benchPictures(int count)
+{
+    std::vector<QByteArray> jpegs;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < count; ++i) {
+        QImage img(2400, 1600, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, 2400, 1600);
+        g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 200, 220));
+        g.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 90));
+        p.fillRect(img.rect(), g);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(200);
+        p.setFont(f);
+        p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Duyuru %1").arg(i));
+        p.end();
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "JPEG", 85);
+        jpegs.push_back(bytes);
+    }
+    const double makeMs = t.nsecsElapsed() / 1e6;
+    DataSet d;
+    d.addField(QStringLiteral("duyuru"), FieldType::Blob);
+    for (const QByteArray &j : jpegs)
+        d.setValue(d.appendRow(), 0, j);
+    DataGrid grid;
+    grid.setColumns({GridColumn::make(QStringLiteral("duyuru"), QString(), 0, true, CellKind::Picture).withWidth(605)});
+    grid.setRowHeight(405);
+    grid.setHeaderVisible(false);
+    grid.setDataSet(&d);
+    grid.resize(625, 900);
+    grid.show();
+    QCoreApplication::processEvents();
+    PictureCache *cache = grid.model()->pictureCache(0);
+    QWidget *vp = grid.view()->viewport();
+    QImage canvas(vp->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar *sb = grid.view()->verticalScrollBar();
+    auto scroll = [&] {
+        double worst = 0, total = 0;
+        int frames = 0;
+        for (int v = 0; v <= sb->maximum(); v += 30) {
+            QElapsedTimer f;
+            f.start();
+            sb->setValue(v);
+            QPainter p(&canvas);
+            vp->render(&p);
+            p.end();
+            QCoreApplication::processEvents(); // decoded pictures arrive between frames
+            const double ms = f.nsecsElapsed() / 1e6;
+            worst = std::max(worst, ms);
+            total += ms;
+            ++frames;
+        }
+        return std::tuple<double, double, int>(total / frames, worst, frames);
+    };
+    t.restart();
+    const auto [coldMean, coldWorst, frames] = scroll();
+    while (cache->busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double decodedMs = t.nsecsElapsed() / 1e6;
+    sb->setValue(0);
+    const auto [warmMean, warmWorst, frames2] = scroll();
+    std::printf("\npictures: %d JPEGs 2400x1600 (%.0f KB each), rows 405 px, made in %.0f ms\n", count,
+                jpegs.front().size() / 1024.0, makeMs);
+    std::printf("scroll cold (%4d frames)  mean %6.2f ms  worst %6.2f ms  (all decoded after %.0f ms, %d decodes)\n",
+                frames, coldMean, coldWorst, decodedMs, cache->decodeCount());
+    std::printf("scroll warm (%4d frames)  mean %6.2f ms  worst %6.2f ms\n", frames2, warmMean, warmWorst);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -138,5 +223,6 @@ int main(int argc, char **argv)
     std::printf("best fit (sampled)    %8.1f ms\n", bestFitMs);
     std::printf("SutunGenislikAyarla   %8.1f ms\n", widthsMs);
     std::printf("Excel export          %8.1f ms  (%s)\n", excelMs, ok ? "ok" : "failed");
+    benchPictures(48);
     return 0;
 }

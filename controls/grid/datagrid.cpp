@@ -632,6 +632,9 @@ void DataGrid::setRowSelect(bool wholeRow)
     m_view->viewport()->update();
 }
 
+void DataGrid::setHeaderVisible(bool on) { m_view->horizontalHeader()->setVisible(on); }
+bool DataGrid::headerVisible() const { return !m_view->horizontalHeader()->isHidden(); }
+
 void DataGrid::setHeaderHeight(int h) { m_view->horizontalHeader()->setFixedHeight(h); }
 int DataGrid::headerHeight() const { return m_view->horizontalHeader()->height(); }
 
@@ -729,11 +732,35 @@ int DataGrid::numberWidth(int c) const
     int &w = m_numberWidths[size_t(c)];
     if (w < 0) {
         const QFontMetrics fm = m_view->fontMetrics();
+        const DataSet *ds = m_model->dataSet();
+        const int f = m_model->fieldOf(c);
         const int n = m_model->rowCount();
-        const int step = n > kBestFitRows ? (n + kBestFitRows - 1) / kBestFitRows : 1;
         w = 0;
-        for (int r = 0; r < n; r += step)
-            w = qMax(w, m_delegate->contentWidth(fm, c, m_model->sourceRow(r)));
+        if (f >= 0 && (ds->column(f).storage() == DataSet::Storage::Int || ds->column(f).storage() == DataSet::Storage::Real)) {
+            // The widest number is the largest or the most negative one: two
+            // texts measured instead of every row's.
+            int hi = -1, lo = -1;
+            for (int r = 0; r < n; ++r) {
+                const int sr = m_model->sourceRow(r);
+                if (ds->isNull(sr, f))
+                    continue;
+                const double v = ds->asDouble(sr, f);
+                if (hi < 0 || v > ds->asDouble(hi, f))
+                    hi = sr;
+                if (lo < 0 || v < ds->asDouble(lo, f))
+                    lo = sr;
+            }
+            for (const int sr : {hi, lo})
+                if (sr >= 0)
+                    w = qMax(w, m_delegate->contentWidth(fm, c, sr));
+            // Decimals that only some values show ("2,5" beside "1.250").
+            if (w > 0 && ds->column(f).storage() == DataSet::Storage::Real && m_model->column(c).kind != CellKind::Money)
+                w += fm.horizontalAdvance(QStringLiteral(",00"));
+        } else {
+            const int step = n > 200 ? n / 200 : 1; // dates: all about as wide
+            for (int r = 0; r < n; r += step)
+                w = qMax(w, m_delegate->contentWidth(fm, c, m_model->sourceRow(r)));
+        }
     }
     return w;
 }
@@ -741,8 +768,8 @@ int DataGrid::numberWidth(int c) const
 void DataGrid::bestFit(const QString &key)
 {
     const int c = colIndex(key);
-    if (c < 0)
-        return;
+    if (c < 0 || m_model->column(c).kind == CellKind::Picture)
+        return; // a picture fits the width it has
     const QFontMetrics fm = m_view->fontMetrics();
     const QFontMetrics hfm = m_view->horizontalHeader()->fontMetrics();
     int w = hfm.horizontalAdvance(m_model->column(c).caption) + 12 + (m_headerFilters ? kFilterButton + 4 : 0);

@@ -87,6 +87,8 @@ public:
     // ---- look and behaviour
     void setRowSelect(bool wholeRow); // whole-row (default) or single-cell focus
     bool rowSelect() const { return m_rowSelect; }
+    void setHeaderVisible(bool on); // column captions shown (default on)
+    bool headerVisible() const;
     void setHeaderHeight(int h);
     int headerHeight() const;
     void setRowHeight(int h); // all rows the same height

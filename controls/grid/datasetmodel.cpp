@@ -22,6 +22,18 @@ void DataSetModel::setColumns(std::vector<GridColumn> columns)
     beginResetModel();
     m_columns = std::move(columns);
     m_filters.assign(m_columns.size(), {});
+    m_pictures.clear();
+    m_pictures.resize(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].kind != CellKind::Picture)
+            continue;
+        m_pictures[i] = std::make_unique<PictureCache>();
+        connect(m_pictures[i].get(), &PictureCache::ready, this, [this, i](int srow) {
+            const int v = viewRow(srow);
+            if (v >= 0)
+                emit dataChanged(index(v, int(i)), index(v, int(i)), {Qt::DecorationRole});
+        });
+    }
     m_sortColumn = -1;
     bindFields();
     rebuildRows();
@@ -109,6 +121,9 @@ const NumberPattern &DataSetModel::patternFor(int column, int f) const
 void DataSetModel::fullReset()
 {
     beginResetModel();
+    for (auto &p : m_pictures)
+        if (p)
+            p->clear();
     bindFields();
     m_rows = (m_ds && m_ds->isOpen()) ? m_ds->rowCount() : 0;
     rebuildRows();
@@ -133,6 +148,9 @@ void DataSetModel::dataSetRowChanged(int row)
         m_dirty = true;
         return;
     }
+    for (auto &p : m_pictures)
+        if (p)
+            p->forget(row);
     const int v = viewRow(row);
     if (v >= 0 && !m_columns.empty())
         emit dataChanged(index(v, 0), index(v, int(m_columns.size()) - 1));
@@ -304,7 +322,7 @@ QString DataSetModel::cellText(int column, int srow) const
 {
     const GridColumn &c = m_columns[size_t(column)];
     const int f = m_fieldIndex[size_t(column)];
-    if (f < 0)
+    if (f < 0 || c.kind == CellKind::Picture)
         return (c.text && m_ds) ? c.text(*m_ds, srow) : QString();
     if (m_ds->isNull(srow, f))
         return {};
@@ -329,6 +347,17 @@ bool DataSetModel::isChecked(int column, int srow) const
     const int f = m_fieldIndex[size_t(column)];
     return f >= 0 && m_ds->asInt(srow, f) != 0;
 }
+
+const QByteArray *DataSetModel::pictureBytes(int column, int srow) const
+{
+    const int f = m_fieldIndex[size_t(column)];
+    if (f < 0 || !m_ds || m_ds->isNull(srow, f))
+        return nullptr;
+    const DataSet::Column &dc = m_ds->column(f);
+    return dc.storage() == DataSet::Storage::Bytes ? &dc.bytes[size_t(srow)] : nullptr;
+}
+
+PictureCache *DataSetModel::pictureCache(int column) const { return m_pictures[size_t(column)].get(); }
 
 bool DataSetModel::showsNumber(int column) const
 {
@@ -382,7 +411,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const GridColumn &c = m_columns[size_t(col)];
     switch (role) {
     case Qt::DisplayRole:
-        if (c.kind == CellKind::Icon || c.kind == CellKind::Check)
+        if (c.kind == CellKind::Icon || c.kind == CellKind::Check || c.kind == CellKind::Picture)
             return {};
         return cellText(col, srow);
     case Qt::DecorationRole:

@@ -8,12 +8,14 @@
 
 #include "cellformat.h"
 #include "gridcolumn.h"
+#include "picturecache.h"
 
 #include <QAbstractTableModel>
 #include <QSet>
 
 #include "dataset.h"
 
+#include <memory>
 #include <vector>
 
 namespace kestro {
@@ -76,6 +78,10 @@ public:
     const IconEntry *iconEntry(int column, int srow) const;
     bool isChecked(int column, int srow) const;
     QString filterKey(int column, int srow) const;
+    // The bytes of a picture cell, nullptr when null or not a bytes field.
+    const QByteArray *pictureBytes(int column, int srow) const;
+    // The decoded pictures of a picture column (nullptr for other kinds).
+    PictureCache *pictureCache(int column) const;
     // A number, money, quantity or date cell: shown whole or not at all.
     bool showsNumber(int column) const;
 
@@ -104,6 +110,7 @@ private:
 
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fieldIndex;
+    std::vector<std::unique_ptr<PictureCache>> m_pictures; // per column, picture columns only
     // Number pattern per grid column, re-read when the dataset's display
     // format changes (formats are set after a load without a notification).
     const NumberPattern &patternFor(int column, int field) const;

@@ -28,6 +28,7 @@ enum class CellKind {
     Check,  // check box: checked for a non-zero value
     Memo,   // multi-line, word-wrapped text, top-aligned
     Custom, // drawn by the column's paint callback
+    Picture, // the field's bytes (JPEG, PNG, GIF, BMP) as a picture fitted into the cell
 };
 
 // One entry of an icon column: the picture and the name used by the header
@@ -84,7 +85,8 @@ struct GridColumn
         case CellKind::Money:
         case CellKind::Quantity: return Qt::AlignRight | Qt::AlignVCenter;
         case CellKind::Icon:
-        case CellKind::Check: return Qt::AlignCenter;
+        case CellKind::Check:
+        case CellKind::Picture: return Qt::AlignCenter;
         case CellKind::Memo: return Qt::AlignLeft | Qt::AlignTop;
         default: return Qt::AlignLeft | Qt::AlignVCenter;
         }

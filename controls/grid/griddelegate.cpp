@@ -109,6 +109,9 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
             p->drawPixmap(QStyle::alignedRect(opt.direction, align, s, inner), e->pixmap);
         }
         break;
+    case CellKind::Picture:
+        paintPicture(p, opt, index, col, srow);
+        break;
     case CellKind::Check: {
         const QPixmap &pm = checkPixmap(m_model->isChecked(col, srow), opt.widget);
         p->drawPixmap(QStyle::alignedRect(opt.direction, align, pm.deviceIndependentSize().toSize(), inner), pm);
@@ -161,6 +164,44 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
     }
 }
 
+void GridDelegate::paintPicture(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index, int col,
+                                int srow) const
+{
+    PictureCache *cache = m_model->pictureCache(col);
+    const QByteArray *bytes = m_model->pictureBytes(col, srow);
+    if (!cache)
+        return;
+    const QRect inner = opt.rect.adjusted(1, 1, -1, -1);
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QSize target = (QSizeF(inner.size()) * dpr).toSize();
+    if (bytes) {
+        const QPixmap pm = cache->picture(srow, *bytes, target);
+        if (!pm.isNull()) {
+            // Made for this size: drawn 1:1. Made for an older size (the cell
+            // was resized, the new one is decoding): fitted meanwhile.
+            QSizeF s = QSizeF(pm.size()) / dpr;
+            if (s.width() > inner.width() + 0.5 || s.height() > inner.height() + 0.5
+                || pm.size() != pm.size().scaled(target, Qt::KeepAspectRatio))
+                s = s.scaled(QSizeF(inner.size()), Qt::KeepAspectRatio);
+            const QRectF r(inner.x() + (inner.width() - s.width()) / 2, inner.y() + (inner.height() - s.height()) / 2,
+                           s.width(), s.height());
+            p->save();
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+            p->drawPixmap(r, pm, QRectF(pm.rect()));
+            p->restore();
+        }
+    }
+    // Rows about to scroll in start decoding now.
+    for (int k = 1; k <= 2; ++k) {
+        const int v = index.row() + k;
+        if (v >= m_model->rowCount())
+            break;
+        const int next = m_model->sourceRow(v);
+        if (const QByteArray *b = m_model->pictureBytes(col, next))
+            cache->prefetch(next, *b, target);
+    }
+}
+
 bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                              const QModelIndex &index)
 {
@@ -188,6 +229,7 @@ int GridDelegate::contentWidth(const QFontMetrics &fm, int column, int srow) con
         return (e && !e->pixmap.isNull() ? int(e->pixmap.deviceIndependentSize().width()) : 0) + 2 * kPadX;
     }
     case CellKind::Check: return checkPixmap(false, nullptr).width() + 2 * kPadX;
+    case CellKind::Picture: return 0; // pictures fit whatever width the column has
     case CellKind::Memo: {
         int w = 0;
         for (const QString &line : m_model->cellText(column, srow).split(QLatin1Char('\n')))

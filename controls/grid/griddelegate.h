@@ -59,6 +59,7 @@ public:
     int contentWidth(const QFontMetrics &fm, int column, int sourceRow) const;
 
 private:
+    void paintPicture(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index, int col, int srow) const;
     const QPixmap &checkPixmap(bool checked, const QWidget *w) const;
 
     DataSetModel *m_model;

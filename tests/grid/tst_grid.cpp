@@ -7,6 +7,8 @@
 #include "numberformat.h"
 #include "xlsxreader.h"
 
+#include <zlib.h>
+
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QHelpEvent>
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QBuffer>
 #include <QTimer>
 #include <QToolTip>
 
@@ -153,6 +156,7 @@ private slots:
     void footerSumsAreNeverElided();
     void quantityCellsShowCounts();
     void enterOpensOnAFreshPressOnly();
+    void pictureCellsDecodeOnceAndFitTheCell();
 };
 
 void TstGrid::numberPatternMatchesFormatFloat_data()
@@ -1031,6 +1035,115 @@ void TstGrid::enterOpensOnAFreshPressOnly()
         key(view, QEvent::KeyPress, true);
     key(view, QEvent::KeyRelease, false);
     QCOMPARE(activated.count(), 1);
+}
+
+namespace {
+
+QByteArray encoded(const QImage &img, const char *format)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, format);
+    return out;
+}
+
+QImage filled(int w, int h, QColor c)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// A PNG whose header claims `w` x `h` pixels (the rest of the file is a small picture's).
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QByteArray png = encoded(filled(4, 4, Qt::red), "PNG");
+    auto put = [&](int at, quint32 v) {
+        for (int k = 0; k < 4; ++k)
+            png[at + k] = char((v >> (24 - 8 * k)) & 0xff);
+    };
+    put(16, w);
+    put(20, h);
+    put(29, quint32(crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 17))); // IHDR type + data
+    return png;
+}
+
+} // namespace
+
+void TstGrid::pictureCellsDecodeOnceAndFitTheCell()
+{
+    // A 1x1 GIF whose only colour is red.
+    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ff00000000002c00000000010001000002024401003b");
+    struct Row { QByteArray bytes; QColor colour; };
+    const QList<Row> rows = {
+        {encoded(filled(800, 200, Qt::red), "PNG"), Qt::red},    // wide: fitted, bands above and below
+        {encoded(filled(300, 300, Qt::green), "JPEG"), Qt::green},
+        {gif, Qt::red},
+        {encoded(filled(50, 50, Qt::blue), "BMP"), Qt::blue},
+        {QByteArray("no picture at all"), QColor()},
+        {pngClaiming(200000, 200000), QColor()}, // refused from its header
+        {QByteArray(), QColor()},                // null
+    };
+    DataSet d;
+    d.addField(QStringLiteral("RESIM"), FieldType::Blob);
+    d.addField(QStringLiteral("BASLIK"), FieldType::WideString);
+    for (const Row &r : rows) {
+        const int row = d.appendRow();
+        if (!r.bytes.isEmpty())
+            d.setValue(row, 0, r.bytes);
+        d.setValue(row, 1, QStringLiteral("Duyuru %1").arg(row));
+    }
+    GridColumn pic = GridColumn::make(QStringLiteral("RESIM"), QString(), 0, true, CellKind::Picture).withWidth(300);
+    pic.text = [](const DataSet &ds, int row) { return ds.asString(row, 1); };
+    DataGrid g;
+    g.setColumns({pic});
+    g.setRowHeight(100);
+    g.setHeaderVisible(false);
+    g.setDataSet(&d);
+    g.resize(320, 100 * int(rows.size()) + 20);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QVERIFY(!g.headerVisible());
+    QVERIFY(g.view()->horizontalHeader()->isHidden());
+    PictureCache *cache = g.model()->pictureCache(0);
+    QVERIFY(cache);
+    QTRY_VERIFY(cache->decodeCount() >= 6 && !cache->busy());
+    g.view()->viewport()->repaint();
+    const int decodes = cache->decodeCount();
+    QCOMPARE(decodes, 6); // one per row with bytes, the failures included
+
+    auto shot = [&] { return g.view()->viewport()->grab().toImage(); };
+    QImage img = shot();
+    auto at = [&](int row, int dx, int dy) {
+        const QRect r = g.view()->visualRect(g.model()->index(row, 0));
+        return img.pixelColor((r.center() + QPoint(dx, dy)) * img.devicePixelRatio());
+    };
+    auto near = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+    };
+    for (int r = 0; r < 4; ++r)
+        QVERIFY2(near(at(r, 0, 0), rows[r].colour), qPrintable(QStringLiteral("row %1: %2").arg(r).arg(at(r, 0, 0).name())));
+    // The 4:1 picture fills the width and leaves bands above and below.
+    QVERIFY(near(at(0, -140, 0), Qt::red));
+    QVERIFY(!near(at(0, 0, -45), Qt::red));
+    for (int r = 4; r < int(rows.size()); ++r) // nothing drawn
+        QVERIFY(!near(at(r, 0, 0), Qt::red) && !near(at(r, 0, 0), Qt::green) && !near(at(r, 0, 0), Qt::blue));
+
+    // Painting again decodes nothing; neither do the failed rows.
+    for (int k = 0; k < 3; ++k)
+        shot();
+    QCOMPARE(cache->decodeCount(), decodes);
+    // New bytes in a row: that row alone is decoded again.
+    d.setValue(3, 0, encoded(filled(50, 50, Qt::green), "PNG"));
+    QTRY_VERIFY(!cache->busy() && cache->decodeCount() == decodes + 1 && near((img = shot(), at(3, 0, 0)), Qt::green));
+    // A new size: decoded for it, the old picture shown meanwhile.
+    g.setRowHeight(60);
+    img = shot();
+    QVERIFY(near(at(1, 0, 0), Qt::green));
+    QTRY_VERIFY(!cache->busy() && cache->decodeCount() > decodes + 1);
+    // Texts for search and export come from the column's text.
+    QCOMPARE(g.model()->filterKey(0, 2), QStringLiteral("Duyuru 2"));
 }
 
 QTEST_MAIN(TstGrid)
