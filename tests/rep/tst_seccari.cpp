@@ -26,6 +26,7 @@
 #include <QtTest>
 
 using namespace kestro;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -130,16 +131,16 @@ private slots:
         QStringList menu;
         for (QAction *a : d.PopupMenu1->actions())
             menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(menu, (QStringList{"Cari Özeti Göster", "-", "Bakiyelerini Göster", "-",
-                                    "Cari Alış Satış Tablosu (Satıcılı)", "Cari Toplu Alacak Vadeleri"}));
+        QCOMPARE(menu, (QStringList{u"Cari Özeti Göster"_s, u"-"_s, u"Bakiyelerini Göster"_s, u"-"_s,
+                                    u"Cari Alış Satış Tablosu (Satıcılı)"_s, u"Cari Toplu Alacak Vadeleri"_s}));
         QCOMPARE(d.sepettus->toolTip(), QStringLiteral("Sipariş sepetinde \nstok olan carileri listeler."));
         QCOMPARE(d.alinditus->toolTip(), QStringLiteral("Yeni Alınan \nSiparişleri Listeler"));
         QCOMPARE(d.parcalihazirlandi->toolTip(), QStringLiteral("Eksik Hazırlanan siparişler"));
         QCOMPARE(d.sevktus->toolTip(), QStringLiteral("Sevk Edilen Siparişler"));
         QCOMPARE(d.sBitBtn2->toolTip(), QStringLiteral("Tüm Carileri Listeler"));
         QCOMPARE(d.cxGrid1DBTableView1->visibleColumns(),
-                 (QStringList{"CARIKOD", "CARIADI", "SATICISI", "TLBAKIYE", "DURUM", "SEPET", "ALINDI", "ONAYLANDI",
-                              "GORULDU", "HAZIRLANDI", "PARCALIHAZIRLANDI"}));
+                 (QStringList{u"CARIKOD"_s, u"CARIADI"_s, u"SATICISI"_s, u"TLBAKIYE"_s, u"DURUM"_s, u"SEPET"_s, u"ALINDI"_s, u"ONAYLANDI"_s,
+                              u"GORULDU"_s, u"HAZIRLANDI"_s, u"PARCALIHAZIRLANDI"_s}));
         QVERIFY(d.cxGrid1DBTableView1->isColumnOffered(QStringLiteral("VERGINO")));
         // Nothing is listed before a search; the card waits for a focused row.
         QCOMPARE(d.CARILER.rowCount(), 0);
@@ -200,7 +201,7 @@ private slots:
         QVERIFY(d.isVisible()); // Enter searched; it did not press a button
         QCOMPARE(d.cxGrid1DBTableView1->focusedRow(), 0);
         QVERIFY(d.cariBilgileri->isVisible());
-        QCOMPARE(d.cariBilgileri->deger(QStringLiteral("CariKod:")), d.CARILER.asString(0, d.CARILER.fieldIndex("CARIKOD")));
+        QCOMPARE(d.cariBilgileri->deger(QStringLiteral("CariKod:")), d.CARILER.asString(0, d.CARILER.fieldIndex(u"CARIKOD"_s)));
         QCOMPARE(d.NEdit1->selectedText(), d.NEdit1->text());
         QVERIFY(d.NEdit1->hasFocus());
         // Balances are shown as money under Turkish settings.
@@ -265,32 +266,32 @@ private slots:
         t.addField(QStringLiteral("VADE"), FieldType::Int32);
         t.addField(QStringLiteral("TLBAKIYE"), FieldType::Float);
         t.appendRow();
-        const QStringList values = {"120.01.0120", "ÖZ OTO", "Ali Veli", "A", "BAYİ", "İZMİR", "1. Sanayi Sitesi",
-                                    "B Blok", "BORNOVA", "İZMİR", "BORNOVA V.D.", "1234567890", "0232 111", "0232 222",
-                                    "0232 333", "", "0532 444", "muhasebe@oz.local", "Borçlu"};
+        const QStringList values = {u"120.01.0120"_s, u"ÖZ OTO"_s, u"Ali Veli"_s, u"A"_s, u"BAYİ"_s, u"İZMİR"_s, u"1. Sanayi Sitesi"_s,
+                                    u"B Blok"_s, u"BORNOVA"_s, u"İZMİR"_s, u"BORNOVA V.D."_s, u"1234567890"_s, u"0232 111"_s, u"0232 222"_s,
+                                    u"0232 333"_s, u""_s, u"0532 444"_s, u"muhasebe@oz.local"_s, u"Borçlu"_s};
         for (int i = 0; i < values.size(); ++i)
             t.setValue(0, i, values.at(i));
-        t.setValue(0, t.fieldIndex("INDIRIM"), 25.0);
-        t.setValue(0, t.fieldIndex("VADE"), 60);
-        t.setValue(0, t.fieldIndex("TLBAKIYE"), 1234567.5);
+        t.setValue(0, t.fieldIndex(u"INDIRIM"_s), 25.0);
+        t.setValue(0, t.fieldIndex(u"VADE"_s), 60);
+        t.setValue(0, t.fieldIndex(u"TLBAKIYE"_s), 1234567.5);
 
         CariKarti k;
         QCOMPARE(k.title(), QStringLiteral("Cari Bilgileri"));
         k.Doldur(t, 0);
-        QCOMPARE(k.deger("CariKod:"), QStringLiteral("120.01.0120"));
-        QCOMPARE(k.deger("Cari Adı:"), QStringLiteral("ÖZ OTO"));
-        QCOMPARE(k.deger("Yetkili:"), QStringLiteral("Ali Veli"));
-        QCOMPARE(k.deger("Özel Kod:"), QStringLiteral("A"));
-        QCOMPARE(k.deger("Ana Grup:"), QStringLiteral("BAYİ"));
-        QCOMPARE(k.deger("Adres:"), QStringLiteral("1. Sanayi Sitesi\nB Blok\nBORNOVA/İZMİR"));
-        QCOMPARE(k.deger("Vergi D.:"), QStringLiteral("BORNOVA V.D./1234567890"));
-        QCOMPARE(k.deger("Telefon:"), QStringLiteral("0232 111\n0232 222"));
-        QCOMPARE(k.deger("Fax:"), QStringLiteral("0232 333\n"));
-        QCOMPARE(k.deger("Gsm:"), QStringLiteral("0532 444"));
-        QCOMPARE(k.deger("E-mail:"), QStringLiteral("muhasebe@oz.local"));
-        QCOMPARE(k.deger("İndirim %:"), QStringLiteral("25"));
-        QCOMPARE(k.deger("Vade (Gün):"), QStringLiteral("60"));
-        QCOMPARE(k.deger("Bakiye:"), QStringLiteral("1.234.567,50 "));
+        QCOMPARE(k.deger(u"CariKod:"_s), QStringLiteral("120.01.0120"));
+        QCOMPARE(k.deger(u"Cari Adı:"_s), QStringLiteral("ÖZ OTO"));
+        QCOMPARE(k.deger(u"Yetkili:"_s), QStringLiteral("Ali Veli"));
+        QCOMPARE(k.deger(u"Özel Kod:"_s), QStringLiteral("A"));
+        QCOMPARE(k.deger(u"Ana Grup:"_s), QStringLiteral("BAYİ"));
+        QCOMPARE(k.deger(u"Adres:"_s), QStringLiteral("1. Sanayi Sitesi\nB Blok\nBORNOVA/İZMİR"));
+        QCOMPARE(k.deger(u"Vergi D.:"_s), QStringLiteral("BORNOVA V.D./1234567890"));
+        QCOMPARE(k.deger(u"Telefon:"_s), QStringLiteral("0232 111\n0232 222"));
+        QCOMPARE(k.deger(u"Fax:"_s), QStringLiteral("0232 333\n"));
+        QCOMPARE(k.deger(u"Gsm:"_s), QStringLiteral("0532 444"));
+        QCOMPARE(k.deger(u"E-mail:"_s), QStringLiteral("muhasebe@oz.local"));
+        QCOMPARE(k.deger(u"İndirim %:"_s), QStringLiteral("25"));
+        QCOMPARE(k.deger(u"Vade (Gün):"_s), QStringLiteral("60"));
+        QCOMPARE(k.deger(u"Bakiye:"_s), QStringLiteral("1.234.567,50 "));
         QCOMPARE(k.durum()->text(), QStringLiteral("Borçlu"));
         QVERIFY(k.durum()->alignment() & Qt::AlignRight);
     }
@@ -314,7 +315,7 @@ private slots:
 
         d.sBitBtn2->click();
         const int row = 3;
-        const int carino = int(d.CARILER.asInt(row, d.CARILER.fieldIndex("CARINO")));
+        const int carino = int(d.CARILER.asInt(row, d.CARILER.fieldIndex(u"CARINO"_s)));
         QVERIFY(carino != temsilci.CARINO());
         QTableView *v = d.cxGrid1DBTableView1->view();
         d.cxGrid1DBTableView1->setFocusedRow(row);
@@ -324,8 +325,8 @@ private slots:
         QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(s.CARINO(), carino);
-        QCOMPARE(s.carikod(), d.CARILER.asString(row, d.CARILER.fieldIndex("CARIKOD")));
-        QCOMPARE(s.CariAdi(), d.CARILER.asString(row, d.CARILER.fieldIndex("CARIADI")));
+        QCOMPARE(s.carikod(), d.CARILER.asString(row, d.CARILER.fieldIndex(u"CARIKOD"_s)));
+        QCOMPARE(s.CariAdi(), d.CARILER.asString(row, d.CARILER.fieldIndex(u"CARIADI"_s)));
         // Nothing else of the session changes.
         TSonucBilgisi rest = s;
         rest.setCARINO(temsilci.CARINO());
@@ -357,9 +358,9 @@ private slots:
         d.sBitBtn2->click();
         const int row = 2;
         d.cxGrid1DBTableView1->setFocusedRow(row);
-        const int carino = int(d.CARILER.asInt(row, d.CARILER.fieldIndex("CARINO")));
-        const QString ad = d.CARILER.asString(row, d.CARILER.fieldIndex("CARIADI"));
-        const QString satici = d.CARILER.asString(row, d.CARILER.fieldIndex("SATICISI"));
+        const int carino = int(d.CARILER.asInt(row, d.CARILER.fieldIndex(u"CARINO"_s)));
+        const QString ad = d.CARILER.asString(row, d.CARILER.fieldIndex(u"CARIADI"_s));
+        const QString satici = d.CARILER.asString(row, d.CARILER.fieldIndex(u"SATICISI"_s));
         const QDate today = QDate::currentDate();
 
         // "Cari Özeti Göster": one date, the focused account.
@@ -368,7 +369,7 @@ private slots:
         d.C1->trigger();
         QCOMPARE(cevap.sorulan, 1);
         QVERIFY(cevap.ikinciGizli);
-        QCOMPARE(cevap.basliklar, (QStringList{"Tarih Seç", "Tarih 1:", "Tarih 1:", "Seç"}));
+        QCOMPARE(cevap.basliklar, (QStringList{u"Tarih Seç"_s, u"Tarih 1:"_s, u"Tarih 1:"_s, u"Seç"_s}));
         QCOMPARE(cevap.ilkDeger, today);
         QCOMPARE(acilan.yollar, QStringList{raporYolu(6 + carino)});
         QString text = pdfMetni(raporYolu(6 + carino));
@@ -505,7 +506,7 @@ private slots:
         QCOMPARE(calls, 0); // no focused row
         d.sBitBtn2->click();
         d.cxGrid1DBTableView1->setFocusedRow(1);
-        const int carino = int(d.CARILER.asInt(1, d.CARILER.fieldIndex("CARINO")));
+        const int carino = int(d.CARILER.asInt(1, d.CARILER.fieldIndex(u"CARINO"_s)));
         d.B1->trigger();
         QCOMPARE(calls, 1);
         QCOMPARE(seen.CARINO(), carino);

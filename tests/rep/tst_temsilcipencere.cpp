@@ -38,6 +38,7 @@
 #include <cstdio>
 
 using namespace kestro;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -176,14 +177,14 @@ private slots:
         const double ownRate = all.asDouble(satirBul(all, temsilci.CARINO()), ind);
         int a = -1;
         for (int r = 0; r < all.rowCount() && a < 0; ++r)
-            if (all.asDouble(r, ind) != ownRate && all.asInt(r, all.fieldIndex("SEPET")) == 0)
+            if (all.asDouble(r, ind) != ownRate && all.asInt(r, all.fieldIndex(u"SEPET"_s)) == 0)
                 a = r;
         QVERIFY(a >= 0);
-        const int carinoA = int(all.asInt(a, all.fieldIndex("CARINO")));
-        const QString codeA = all.asString(a, all.fieldIndex("CARIKOD"));
-        const QString nameA = all.asString(a, all.fieldIndex("CARIADI"));
-        const int carinoB = int(carts.asInt(0, carts.fieldIndex("CARINO")));
-        const QString nameB = carts.asString(0, carts.fieldIndex("CARIADI"));
+        const int carinoA = int(all.asInt(a, all.fieldIndex(u"CARINO"_s)));
+        const QString codeA = all.asString(a, all.fieldIndex(u"CARIKOD"_s));
+        const QString nameA = all.asString(a, all.fieldIndex(u"CARIADI"_s));
+        const int carinoB = int(carts.asInt(0, carts.fieldIndex(u"CARINO"_s)));
+        const QString nameB = carts.asString(0, carts.fieldIndex(u"CARIADI"_s));
 
         ScriptedSeam seam;
         SurecSonuSayaci son;
@@ -227,9 +228,9 @@ private slots:
             return p.StokAraGetirVosk(QStringLiteral("FILTRESI"), forA.kopyasi());
         });
         const double rateA = all.asDouble(a, ind);
-        QCOMPARE(stok->stok.asDouble(0, stok->stok.fieldIndex("INDIRIM")),
-                 expected.asDouble(0, expected.fieldIndex("INDIRIM")));
-        QVERIFY(stok->stok.asDouble(0, stok->stok.fieldIndex("INDIRIM")) >= rateA);
+        QCOMPARE(stok->stok.asDouble(0, stok->stok.fieldIndex(u"INDIRIM"_s)),
+                 expected.asDouble(0, expected.fieldIndex(u"INDIRIM"_s)));
+        QVERIFY(stok->stok.asDouble(0, stok->stok.fieldIndex(u"INDIRIM"_s)) >= rateA);
 
         // A stock added from the list lands in A's cart on the server, not in the own account's.
         stok->cxGrid1DBTableView1->setFocusedRow(0);
