@@ -124,6 +124,9 @@ void SepeteEkleAkisi::SatirDegistir(int sirano)
     d->indirimoran->setText(QStringLiteral("İndirim:"));
     const int tip = m_sepet.sbilgi.MusteriTipi();
     d->setIndirimPaneliGorunur(tip == 1 || tip == 2);
+    // A change sends the line's rates as the cart holds them: shown, not typed,
+    // so the dialog's amounts are the ones the line will carry.
+    d->setIndirimlerDegistirilebilir(false);
     if (ModalCalistir(*d) == QDialog::Accepted)
         SatirGuncelle(sirano, d->miktar(), d->birimfiyat->value());
     m_sepet.SepetYenile();

@@ -76,7 +76,7 @@ Tstokayarinti::Tstokayarinti(QWidget *owner, int stokno) : QDialog(owner), m_sto
     auto *amounts = new QGridLayout;
     adet = new QSpinBox(this);
     adet->setObjectName(QStringLiteral("adet"));
-    adet->setRange(1, 10000);
+    adet->setRange(1, EnFazlaSatirMiktari);
     adet->setValue(1);
     adet->setSingleStep(1);
     adet->setMinimumWidth(120);
@@ -142,10 +142,7 @@ Tstokayarinti::Tstokayarinti(QWidget *owner, int stokno) : QDialog(owner), m_sto
                 KdvCikar();
             TutarHesapla();
         });
-    connect(ParcaliTus1, &QPushButton::clicked, this, [this] {
-        adetExit();
-        done(QDialog::Accepted);
-    });
+    connect(ParcaliTus1, &QPushButton::clicked, this, [this] { kabulEt(); });
     connect(ParcaliTus2, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     adet->setFocus();
 }
@@ -153,9 +150,12 @@ Tstokayarinti::Tstokayarinti(QWidget *owner, int stokno) : QDialog(owner), m_sto
 void Tstokayarinti::setKoliadet(int n)
 {
     // A parcel quantity below 1 would make the rounding divide by zero.
-    n = std::max(1, n);
+    n = std::clamp(n, 1, EnFazlaSatirMiktari);
     m_koliadet = n;
     adet->setSingleStep(n);
+    // The largest whole number of parcels within the line limit, so rounding
+    // up never passes the limit.
+    adet->setMaximum(EnFazlaSatirMiktari / n * n);
     adet->setValue(n);
     adet->setMinimum(n);
 }
@@ -198,7 +198,30 @@ void Tstokayarinti::adetExit()
         adet->setValue(rounded);
 }
 
-void Tstokayarinti::KdvCikar() { birimfiyat->setValue(birimfiyat->value() / 1.2); }
+void Tstokayarinti::KdvCikar()
+{
+    // Only a price the user may set is sent; for a dealer the server charges
+    // the account's own price, so F4 must not show another one.
+    if (birimfiyat->isReadOnly())
+        return;
+    birimfiyat->setValue(birimfiyat->value() / 1.2);
+}
+
+void Tstokayarinti::setIndirimlerDegistirilebilir(bool on)
+{
+    for (ParaEdit *e : {edindirim1, edindirim2, edindirim3, edindirim4})
+        e->setReadOnly(!on);
+}
+
+bool Tstokayarinti::kabulEt()
+{
+    for (ParaEdit *e : {birimfiyat, edindirim1, edindirim2, edindirim3, edindirim4})
+        if (!e->dogrula())
+            return false;
+    adetExit();
+    done(QDialog::Accepted);
+    return true;
+}
 
 void Tstokayarinti::showEvent(QShowEvent *e)
 {
@@ -224,8 +247,7 @@ bool Tstokayarinti::eventFilter(QObject *o, QEvent *e)
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (o == adet && enter) {
             // Enter accepts like "Sipariş ekle", with the same parcel rounding.
-            adetExit();
-            done(QDialog::Accepted);
+            kabulEt();
             return true;
         }
         if (o == birimfiyat && enter)

@@ -33,6 +33,8 @@ public:
     // Representatives may change the price and the discount rates.
     void setFiyatDegistirilebilir(bool on);
     void setIndirimPaneliGorunur(bool on);
+    // The rates may be typed only where what is typed is sent.
+    void setIndirimlerDegistirilebilir(bool on);
 
     // Header labels and captions.
     QLabel *barkod, *adi, *finishkod, *marka, *model;
@@ -57,6 +59,8 @@ private:
     explicit Tstokayarinti(QWidget *owner, int stokno);
     void adetExit();
     void KdvCikar();
+    // Accepts when every typed amount reads; otherwise warns and stays open.
+    bool kabulEt();
     int m_stokno;
     int m_koliadet = 1;
     bool m_shown = false;

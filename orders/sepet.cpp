@@ -17,7 +17,13 @@ bool Sepet::SepetYenile(DataSet &into)
     });
 }
 
-bool Sepet::SepetYenile() { return SepetYenile(sepet); }
+bool Sepet::SepetYenile()
+{
+    const bool ok = SepetYenile(sepet);
+    if (ok)
+        emit yenilendi();
+    return ok;
+}
 
 void Sepet::SecimGonder(int sirano, int secim)
 {

@@ -32,6 +32,10 @@ public:
 
     ServerConnection &bagc;
     TSonucBilgisi &sbilgi;
+
+signals:
+    // `sepet` has been reloaded: whatever shows its totals recomputes them.
+    void yenilendi();
 };
 
 } // namespace kestro

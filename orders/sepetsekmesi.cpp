@@ -157,6 +157,9 @@ SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button2Click(); }); });
 
     cxGridDBTableView1->setDataSet(&m_sepet.sepet);
+    // Every reload (a change, a delete, a send, another account) recomputes the
+    // totals, so "Gönder" never offers an old amount.
+    connect(&m_sepet, &Sepet::yenilendi, this, [this] { SepetToplamHesapla(); });
     SepetToplamHesapla();
 }
 
@@ -298,6 +301,7 @@ void SepetSekmesi::Button1Click()
         UyariVer(QStringLiteral("Gönderilecek Parça Yok "));
         return;
     }
+    SepetToplamHesapla(); // the amount shown is the one of the lines as they stand
     std::unique_ptr<TONAYSIP> dialog(TONAYSIP::Ac(window(), m_sepet.bagc, lbluyarbakiye->text(), m_sepet.sbilgi,
                                                   geneltoplaml->text()));
     if (ModalCalistir(*dialog) != QDialog::Accepted)

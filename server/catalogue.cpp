@@ -179,6 +179,26 @@ DataSet readStockTable(const QString &sql, const QVariantList &binds, int carino
 
 } // namespace
 
+int accountUserType(int carino)
+{
+    // Staff users may carry an account number too; only the account's own users count.
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM kullanicilar WHERE carino = ? AND tip = 4"), {carino}).toInt() > 0
+        ? 4
+        : 3;
+}
+
+int listUserType(const Call &c, int carino, int claimedType)
+{
+    // A call that carries a checked session is answered for its user.
+    if (c.user().sirano > 0)
+        return c.user().tip;
+    // Otherwise a claimed type may only take campaigns away: staff figures
+    // need a checked session, and a type-4 account never sees campaign prices.
+    if (claimedType == 4 || accountUserType(carino) == 4)
+        return 4;
+    return 3;
+}
+
 const std::vector<Col> &stockColumns()
 {
     static const std::vector<Col> cols = {
@@ -225,14 +245,15 @@ void registerCatalogue(Methods &m)
         c.addTable(searchStocks(c.text(0), c.user().carino, c.user().tip));
     });
     m.add(QStringLiteral("YenilerVer2"), {ArgKind::Int32}, [](Call &c) {
-        c.addTable(stockTable(QStringLiteral("WHERE s.yeni = 1"), {}, c.int32(0), 3,
+        const int carino = c.int32(0);
+        c.addTable(stockTable(QStringLiteral("WHERE s.yeni = 1"), {}, carino, listUserType(c, carino, 0),
                               QStringLiteral("ORDER BY s.stokno DESC")));
     });
     m.add(QStringLiteral("KampanyaliVer2"), {ArgKind::Int32, ArgKind::Int32}, [](Call &c) {
-        // The caller passes its user type; customers without campaigns get none.
-        const int tip = c.int32(1);
-        c.addTable(stockTable(QStringLiteral("WHERE s.kampanya > 0 AND s.kampfiyat > 0 AND ? <> 4"), {tip},
-                              c.int32(0), tip == 4 ? 4 : 3, QStringLiteral("ORDER BY s.barkod")));
+        const int carino = c.int32(0);
+        const int tip = listUserType(c, carino, c.int32(1));
+        c.addTable(stockTable(QStringLiteral("WHERE s.kampanya > 0 AND s.kampfiyat > 0 AND ? <> 4"), {tip}, carino,
+                              tip, QStringLiteral("ORDER BY s.barkod")));
     });
     m.add(QStringLiteral("EnVer"), {ArgKind::Int32}, [](Call &c) {
         const QVariant koli = scalar(QStringLiteral("SELECT koli FROM stoklar WHERE stokno = ?"), {c.int32(0)});

@@ -14,15 +14,15 @@ namespace kestro::server {
 
 namespace {
 
-const char *kindName(ArgKind k)
+QString kindName(ArgKind k)
 {
     switch (k) {
-    case ArgKind::Int32: return "tamsayı";
-    case ArgKind::Double: return "sayı";
-    case ArgKind::Text: return "metin";
-    case ArgKind::Session: return "oturum kaydı";
+    case ArgKind::Int32: return QStringLiteral("tamsayı");
+    case ArgKind::Double: return QStringLiteral("sayı");
+    case ArgKind::Text: return QStringLiteral("metin");
+    case ArgKind::Session: return QStringLiteral("oturum kaydı");
     }
-    return "?";
+    return QStringLiteral("?");
 }
 
 void checkArg(const MethodDef &def, int i, const QJsonValue &v)
@@ -41,10 +41,35 @@ void checkArg(const MethodDef &def, int i, const QJsonValue &v)
     case ArgKind::Session: ok = v.isObject() || v.isNull(); break;
     }
     if (!ok)
-        badRequest(QStringLiteral("%1: %2. parametre %3 olmalı").arg(def.name).arg(i + 1).arg(QLatin1String(kindName(k))));
+        badRequest(QStringLiteral("%1: %2. parametre %3 olmalı").arg(def.name).arg(i + 1).arg(kindName(k)));
 }
 
 } // namespace
+
+QString httpErrorText(int status)
+{
+    switch (status) {
+    case 400: return QStringLiteral("Geçersiz istek");
+    case 401: return QStringLiteral("Oturum gerekli");
+    case 403: return QStringLiteral("Bu işlem için yetkiniz yok");
+    case 404: return QStringLiteral("Bulunamadı");
+    case 405: return QStringLiteral("Bu adres bu istek yöntemiyle kullanılamaz");
+    case 408: return QStringLiteral("İstek zamanında tamamlanmadı");
+    case 411: return QStringLiteral("İstek gövdesinin uzunluğu bildirilmedi");
+    case 413: return QStringLiteral("İstek gövdesi çok büyük");
+    case 414: return QStringLiteral("İstek adresi çok uzun");
+    case 415: return QStringLiteral("İstek gövdesinin türü desteklenmiyor");
+    case 416: return QStringLiteral("İstenen aralık geçersiz");
+    case 429: return QStringLiteral("Çok fazla istek; lütfen biraz sonra tekrar deneyin");
+    case 431: return QStringLiteral("İstek başlıkları çok büyük");
+    case 500: return QStringLiteral("Sunucu hatası");
+    case 501: return QStringLiteral("Bu istek sunucuda desteklenmiyor");
+    case 503: return QStringLiteral("Sunucu şu anda hizmet veremiyor; lütfen biraz sonra tekrar deneyin");
+    }
+    if (status >= 500)
+        return QStringLiteral("Sunucu hatası (%1)").arg(status);
+    return QStringLiteral("İstek yerine getirilemedi (%1)").arg(status);
+}
 
 QByteArray errorBody(const QString &text)
 {

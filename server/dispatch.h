@@ -15,4 +15,8 @@ Answer dispatchCall(const Methods &methods, const Settings &settings, const QStr
                     const QByteArray &body);
 QByteArray errorBody(const QString &text);
 
+// The Turkish text of an HTTP error status, for answers the front makes itself
+// (no route, body too large, a time-out).
+QString httpErrorText(int status);
+
 } // namespace kestro::server

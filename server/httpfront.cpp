@@ -56,8 +56,7 @@ int serveHttp(const ListenOptions &opt, const Methods &methods, const Settings &
     http.set_error_handler([](const httplib::Request &, httplib::Response &res) {
         // A body over the cap or an unknown address: keep the JSON error form.
         if (res.body.empty()) {
-            const QByteArray b = errorBody(res.status == 413 ? QStringLiteral("İstek gövdesi çok büyük")
-                                                             : QStringLiteral("Bulunamadı"));
+            const QByteArray b = errorBody(httpErrorText(res.status));
             res.set_content(b.constData(), size_t(b.size()), jsonType);
         }
     });

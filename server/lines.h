@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core.h"
+#include "satirhesap.h"
 
 namespace kestro::server {
 
@@ -12,8 +13,9 @@ DataSet orderLineTable(const QString &where, const QVariantList &binds);
 // Order state names by code (2..7).
 QString orderStateName(int durum);
 
-// Quantity accepted on a line: positive, whole, at most this many.
-inline constexpr double MaxLineQuantity = 100000;
+// Quantity accepted on a line: positive, whole, at most this many (the product
+// entry's limit too, so a dialog never lowers a line the server holds).
+inline constexpr double MaxLineQuantity = EnFazlaSatirMiktari;
 void checkQuantity(double miktar);
 
 } // namespace kestro::server

@@ -1,5 +1,7 @@
-// Line amounts as the product entry dialog computes them, and account prices of a stock.
+// Line amounts (the shared line rule of satirhesap.h) and account prices of a stock.
 #pragma once
+
+#include "satirhesap.h"
 
 #include <QString>
 
@@ -21,9 +23,9 @@ struct LineAmounts
 
 // IkiHaneYuvarla without its text round trip: the same value, fast enough for
 // pricing every row of a search.
-double kurusaYuvarla(double v);
+inline double kurusaYuvarla(double v) { return KurusaYuvarla(v); }
 
-// The rates one after the other, VAT on the net, rounded to the cent.
+// SatirHesapla in the server's column names.
 LineAmounts tutarHesapla(double birimfiyat, double miktar, const Rates &ind, int kdv);
 
 // What a price list shows of tutarHesapla(birimfiyat, 1, ind, kdv): the same

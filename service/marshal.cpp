@@ -10,7 +10,7 @@ namespace kestro::marshal_detail {
 static MarshalError fieldError(const char *field, const char *expected)
 {
     return MarshalError(QStringLiteral("Kayıt alanı %1 için %2 bekleniyordu")
-                            .arg(QLatin1String(field), QLatin1String(expected)));
+                            .arg(QString::fromUtf8(field), QString::fromUtf8(expected)));
 }
 
 void appendText(QByteArray &out, const QString &v) { appendJsonString(out, v); }
@@ -85,15 +85,15 @@ void fromJsonValue(const QJsonValue &j, TAcilisEkranListesi &out, const char *fi
 QJsonObject fieldsOf(const QJsonValue &j, const char *typeName)
 {
     if (!j.isObject())
-        throw MarshalError(QStringLiteral("%1 kaydı bekleniyordu").arg(QLatin1String(typeName)));
+        throw MarshalError(QStringLiteral("%1 kaydı bekleniyordu").arg(QString::fromUtf8(typeName)));
     const QJsonObject o = j.toObject();
     const QString type = o.value(QStringLiteral("type")).toString();
-    if (type != QLatin1String(typeName))
+    if (type != QLatin1StringView(typeName)) // type names are ASCII
         throw MarshalError(QStringLiteral("%1 kaydı bekleniyordu, gelen: %2")
-                               .arg(QLatin1String(typeName), type.isEmpty() ? QStringLiteral("?") : type));
+                               .arg(QString::fromUtf8(typeName), type.isEmpty() ? QStringLiteral("?") : type));
     const QJsonValue fields = o.value(QStringLiteral("fields"));
     if (!fields.isObject())
-        throw MarshalError(QStringLiteral("%1 kaydının alanları yok").arg(QLatin1String(typeName)));
+        throw MarshalError(QStringLiteral("%1 kaydının alanları yok").arg(QString::fromUtf8(typeName)));
     return fields.toObject();
 }
 

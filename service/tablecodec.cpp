@@ -66,7 +66,7 @@ void pushNull(DataSet::Column &c, DataSet::Storage storage)
 
 [[noreturn]] void wrongValue(const DataSet::Column &c, const char *what)
 {
-    fail(QStringLiteral("%1 sütununda %2 olmayan değer").arg(c.name, QLatin1String(what)));
+    fail(QStringLiteral("%1 sütununda %2 olmayan değer").arg(c.name, QString::fromUtf8(what)));
 }
 
 // The common case is tried first; null and the rarer forms only on a type error,

@@ -1,5 +1,8 @@
 // The product entry dialog: parcel multiples, amounts, F4, Enter.
 #include "moneyedit.h"
+#include "numberformat.h"
+#include "satirhesap.h"
+#include "scriptedseam.h"
 #include "stokayarinti.h"
 
 #include <QLabel>
@@ -35,7 +38,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         QCOMPARE(d->adet->value(), 6);
         QCOMPARE(d->adet->minimum(), 6);
-        QCOMPARE(d->adet->maximum(), 10000);
+        QCOMPARE(d->adet->maximum(), 9996); // whole parcels within the line limit
         d->adet->selectAll();
         QTest::keyClicks(d->adet, QStringLiteral("8"));
         d->ParcaliTus2->setFocus(); // leaving the box rounds up to the parcel multiple
@@ -80,28 +83,87 @@ private slots:
         QVERIFY(!d->indirimoran->isVisible());
     }
 
-    void f4TakesVatOut()
+    // F4 changes only a price that will be sent: a dealer's price is the
+    // account's own, so F4 leaves it; a representative's is taken as typed.
+    void f4OnlyWhereThePriceIsCharged_data()
     {
+        QTest::addColumn<bool>("representative");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("vatIncluded");
+        QTest::newRow("dealer") << false << 120.0 << QStringLiteral("141,60");
+        QTest::newRow("representative") << true << 100.0 << QStringLiteral("118,00");
+    }
+    void f4OnlyWhereThePriceIsCharged()
+    {
+        QFETCH(bool, representative);
+        QFETCH(double, price);
+        QFETCH(QString, vatIncluded);
         auto d = dialog(1, 120);
+        d->setFiyatDegistirilebilir(representative);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        QVERIFY(d->birimfiyat->isReadOnly());
         d->birimfiyat->setFocus();
         QTest::keyClick(d->birimfiyat, Qt::Key_F4);
-        QCOMPARE(d->birimfiyat->value(), 100.0);
-        QCOMPARE(d->kdvdahiltutar->text(), QStringLiteral("118,00"));
+        QCOMPARE(d->birimfiyat->value(), price);
+        QCOMPARE(d->kdvdahiltutar->text(), vatIncluded);
     }
 
+    void representativesEditPrice_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("price");
+        QTest::newRow("decimal comma") << "75,5" << 75.5;
+        QTest::newRow("decimal dot") << "1500.5" << 1500.5;
+        QTest::newRow("Turkish grouping") << "1.500,5" << 1500.5;
+    }
     void representativesEditPrice()
     {
+        QFETCH(QString, typed);
+        QFETCH(double, price);
         auto d = dialog(1, 50);
         d->setFiyatDegistirilebilir(true);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->birimfiyat->setFocus();
         d->birimfiyat->selectAll();
-        QTest::keyClicks(d->birimfiyat, QStringLiteral("75,5"));
-        QCOMPARE(d->birimfiyat->value(), 75.5);
-        QCOMPARE(d->kdvdahiltutar->text(), QStringLiteral("89,09"));
+        QTest::keyClicks(d->birimfiyat, typed);
+        QCOMPARE(d->birimfiyat->value(), price);
+        d->adet->setValue(3);
+        const SatirTutari t = SatirHesapla(price, 3, {0, 0, 0, 0}, 18);
+        QCOMPARE(d->geneltutar->text(), FormatFloat(QString::fromLatin1(ParaBicimi), t.genelTutar));
+        QTest::mouseClick(d->ParcaliTus1, Qt::LeftButton);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(d->birimfiyat->value(), price);
+    }
+
+    void unreadablePriceIsRefusedNotGuessed()
+    {
+        ScriptedSeam seam;
+        auto d = dialog(1, 50);
+        d->setFiyatDegistirilebilir(true);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->birimfiyat->setFocus();
+        d->birimfiyat->selectAll();
+        QTest::keyClicks(d->birimfiyat, QStringLiteral("1.5000"));
+        QTest::mouseClick(d->ParcaliTus1, Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->result(), 0);
+        QTRY_COMPARE(seam.shown.size(), 1);
+        QCOMPARE(seam.shown[0].text, ParaMetniHatasi(QStringLiteral("1.5000")));
+        QCOMPARE(seam.shown[0].type, MsgType::Warning);
+        QVERIFY(d->birimfiyat->hasFocus());
+        QCOMPARE(d->birimfiyat->value(), 50.0); // nothing guessed
+    }
+
+    // One limit for the dialog and the server, in whole parcels.
+    void quantityLimitIsTheLineLimit()
+    {
+        auto d = dialog(6, 10);
+        QCOMPARE(d->adet->maximum(), EnFazlaSatirMiktari / 6 * 6);
+        d->adet->setValue(EnFazlaSatirMiktari);
+        QCOMPARE(d->adet->value() % 6, 0);
+        QVERIFY(d->adet->value() <= EnFazlaSatirMiktari);
     }
 
     void enterAcceptsWithParcelRounding()

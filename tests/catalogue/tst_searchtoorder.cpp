@@ -9,7 +9,9 @@
 #include "helpers.h"
 #include "moneyedit.h"
 #include "onaysip.h"
+#include "numberformat.h"
 #include "proxy.h"
+#include "satirhesap.h"
 #include "scriptedseam.h"
 #include "sepet.h"
 #include "sepeteekle.h"
@@ -138,12 +140,13 @@ private slots:
         cartTab.Button4Click();
         QCOMPARE(sepet.sepet.asInt(0, sepet.sepet.fieldIndex("SEC")), 1);
         QVERIFY(cartTab.toplamlar.genel > 0);
-        QString summary;
+        QString summary, totalShown;
         seam.dialog = [&](QDialog &d) {
             auto *confirm = qobject_cast<TONAYSIP *>(&d);
             if (!confirm)
                 return int(QDialog::Rejected);
             summary = confirm->Label2->text();
+            totalShown = cartTab.geneltoplaml->text();
             // The second delivery kind comes preselected; a cargo kind with several companies.
             if (!confirm->teslimbox->checkedButton() || confirm->boxkargo->buttons().size() < 2)
                 return int(QDialog::Rejected);
@@ -160,8 +163,9 @@ private slots:
         QCOMPARE(seam.count(QStringLiteral("Lütfen Kargo Türünü Seçiniz !")), 1);
         QCOMPARE(seam.count(QStringLiteral("Lütfen Kargo  Seçiniz !")), 1);
         QCOMPARE(seam.count(QStringLiteral("Siparişiniz Gönderildi !")), 1);
-        QVERIFY(summary.contains(QStringLiteral("Tutar    : ") + cartTab.geneltoplaml->text()));
+        QVERIFY(summary.contains(QStringLiteral("Tutar    : ") + totalShown));
         QCOMPARE(sepet.sepet.rowCount(), 0); // reloaded: the sent line is gone
+        QCOMPARE(cartTab.geneltoplaml->text(), QStringLiteral("0,00")); // and the totals with it
 
         // The order is in the history with its line.
         bagc.open();
@@ -240,6 +244,83 @@ private slots:
         const int shown = seam.shown.size();
         cartTab.HepsiniSil1Click();
         QCOMPARE(seam.shown.size(), shown);
+    }
+
+    // The dialog's "Tutar" is the line's amount on the server, and the totals
+    // "Gönder" offers follow every reload: a change, a delete.
+    void oneLineOneAmountAndFreshTotals()
+    {
+        ScriptedSeam seam;
+        QWidget window;
+        Sepet sepet(bagc, sbilgi);
+        SepeteEkleAkisi ekle(sepet, &window);
+        SepetSekmesi cartTab(sepet, nullptr, &window);
+        DataSet found;
+        {
+            bagc.open();
+            TServerMethods1Client proxy(bagc);
+            proxy.SepetHepsiniSil(sbilgi.kopyasi());
+            found = proxy.StokAraGetirVosk(QStringLiteral("FILTRE"), sbilgi.kopyasi());
+            bagc.close();
+        }
+        // A stock and a quantity where the VAT-inclusive unit price times the
+        // quantity is not the line's net plus VAT.
+        int row = -1, qty = 0;
+        for (int r = 0; r < found.rowCount() && row < 0; ++r) {
+            found.setCurrentRow(r);
+            const double price = found.fieldDouble("FIYAT");
+            const IndirimOranlari rates = {found.fieldDouble("IND1"), found.fieldDouble("IND2"),
+                                           found.fieldDouble("IND3"), found.fieldDouble("IND4")};
+            const int koli = ekle.KoliAdetiAl(int(found.fieldInt("STOK_STOKNO")));
+            for (int q = 2 * koli; q < 40 * koli && row < 0; q += koli) {
+                const SatirTutari t = SatirHesapla(price, q, rates, found.fieldDouble("KDV"));
+                if (IkiHaneYuvarla(t.kdvDahilBirim * q) != t.genelTutar) {
+                    row = r;
+                    qty = q;
+                }
+            }
+        }
+        QVERIFY2(row >= 0, "no stock shows the difference");
+        found.setCurrentRow(row);
+        ekle.SatirEkle(found, 1, found.fieldDouble("FIYAT"), found.fieldDouble("IND1"), found.fieldDouble("IND2"),
+                       found.fieldDouble("IND3"), found.fieldDouble("IND4"));
+        QCOMPARE(sepet.sepet.rowCount(), 1);
+        cartTab.Button4Click(); // selected: it counts in the totals
+        const QString oneUnit = cartTab.geneltoplaml->text();
+
+        // Change the quantity through the product entry.
+        QString dialogAmount;
+        seam.dialog = [&](QDialog &d) {
+            auto *entry = qobject_cast<Tstokayarinti *>(&d);
+            entry->adet->setValue(qty);
+            dialogAmount = entry->geneltutar->text();
+            return int(QDialog::Accepted);
+        };
+        ekle.SatirDegistir(int(sepet.sepet.asInt(0, sepet.sepet.fieldIndex("SIRANO"))));
+        QCOMPARE(sepet.sepet.fieldDouble(QStringLiteral("MIKTAR")), double(qty));
+        const double lineAmount = IkiHaneYuvarla(sepet.sepet.fieldDouble(QStringLiteral("NETTUTAR"))
+                                                 + sepet.sepet.fieldDouble(QStringLiteral("VERGITUTARI")));
+        const QString f = QString::fromLatin1(ParaBicimi);
+        QCOMPARE(dialogAmount, FormatFloat(f, lineAmount));
+        QCOMPARE(cartTab.geneltoplaml->text(), FormatFloat(f, lineAmount));
+        QVERIFY(cartTab.geneltoplaml->text() != oneUnit);
+
+        // "Gönder" offers that amount.
+        QString summary;
+        seam.dialog = [&](QDialog &d) {
+            if (auto *confirm = qobject_cast<TONAYSIP *>(&d))
+                summary = confirm->Label2->text();
+            return int(QDialog::Rejected);
+        };
+        cartTab.Button1Click();
+        QVERIFY2(summary.endsWith(QStringLiteral("Tutar    : ") + FormatFloat(f, lineAmount)), qPrintable(summary));
+
+        // Deleting the line leaves nothing to total.
+        QTableView *view = cartTab.cxGridDBTableView1->view();
+        view->setCurrentIndex(view->model()->index(0, 5));
+        cartTab.SatrSil1Click();
+        QCOMPARE(sepet.sepet.rowCount(), 0);
+        QCOMPARE(cartTab.geneltoplaml->text(), QStringLiteral("0,00"));
     }
 
     void newAndCampaignListsLoadOnShow()
