@@ -80,7 +80,10 @@ void registerCart(Methods &m)
               const QVariant had = scalar(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ? AND stokno = ?"),
                                           {carino, stokno});
               const double total = miktar + (had.isValid() ? had.toDouble() : 0.0);
-              checkQuantity(total);
+              if (total > MaxLineQuantity)
+                  badRequest(QStringLiteral("Sepette bu üründen %1 adet var; %2 adet daha eklenemez: bir satır en "
+                                            "fazla %3 adet olabilir")
+                                 .arg(had.toDouble()).arg(miktar).arg(MaxLineQuantity));
               const LineAmounts a = tutarHesapla(sp.price.fiyat, total, sp.price.ind, sp.kdv);
               run(QStringLiteral(
                       "INSERT INTO sepet (carino, stokno, barkod, stokadi, miktar, birimfiyat, kdv, ind1, ind2, ind3, "
