@@ -325,8 +325,10 @@ void Tgirisform::girisSonucu(bool basarili, const QString &)
         bosta(true);
         return;
     }
-    if (Bilgim->Version() != DeploymentSettings::current().clientVersion)
+    if (Bilgim->Version() != DeploymentSettings::current().clientVersion) {
         YeniSurumIndir();
+        return;
+    }
     if (!Bilgim->Varmi()) {
         IstekFormuAc();
         return;
@@ -351,6 +353,10 @@ void Tgirisform::YeniSurumIndir()
     Tdosyaindir d(this, Bilgim->Version());
     d.bag = bagim;
     ModalCalistir(d);
+    // The dialog ends the process; should it ever return, the outdated program
+    // still does not sign in.
+    SurecSonlandir();
+    reject(); // only reached when the end is intercepted
 }
 
 void Tgirisform::IstekFormuAc()

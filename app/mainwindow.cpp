@@ -13,6 +13,7 @@
 #include "mailform.h"
 #include "messages.h"
 #include "surec.h"
+#include "tarayici.h"
 
 #include <QAction>
 #include <QApplication>
@@ -410,7 +411,11 @@ void TForm1::N4Click()
 
 void TForm1::WebSitesi1Click()
 {
-    QDesktopServices::openUrl(QUrl(WebSitesi1->text()));
+    const QUrl site(WebSitesi1->text());
+    TarayicidaAc(site, TarayiciTercihi::Varsayilan, this, [site](bool acildi) {
+        if (!acildi)
+            UyariVer(TarayiciAcilamadiMesaji(site));
+    });
     araedit->selectAll();
     araedit->setFocus();
 }

@@ -6,6 +6,7 @@
 #include "numberformat.h"
 #include "surec.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -138,7 +139,8 @@ Tdosyaindir::Tdosyaindir(QWidget *owner, int _y) : QDialog(owner)
 {
     setObjectName(QStringLiteral("dosyaindir"));
     setWindowTitle(QStringLiteral("Dosya İndir"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // No close box: an outdated program must not go on to sign in.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(543, 309);
 
     QFont tahoma;
@@ -183,6 +185,10 @@ Tdosyaindir::Tdosyaindir(QWidget *owner, int _y) : QDialog(owner)
 }
 
 Tdosyaindir::~Tdosyaindir() = default;
+
+void Tdosyaindir::reject() {}
+
+void Tdosyaindir::closeEvent(QCloseEvent *e) { e->ignore(); }
 
 bool Tdosyaindir::event(QEvent *e)
 {

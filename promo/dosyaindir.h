@@ -50,8 +50,14 @@ signals:
     // The saved file has been started (or failed to start); the process ends next.
     void kurulumBaslatildi(const QString &yol, bool basladi);
 
+public:
+    // The update is mandatory: Escape and the close box do nothing; the dialog
+    // ends only with the process (setup started, or a failed download reported).
+    void reject() override;
+
 protected:
     bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void indirmeBitti(const QByteArray &govde, const QString &hata);

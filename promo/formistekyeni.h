@@ -1,5 +1,5 @@
 // The web request form window. Qt WebEngine is not part of this build, so
-// the page opens in the system browser and the window says so.
+// the page opens in the system browser and the window says what happened.
 #pragma once
 
 #include <QDialog>
@@ -21,13 +21,19 @@ public:
     QUrl adres() const { return m_adres; }
 
     QLabel *bilgi = nullptr;
-    QPushButton *Button1 = nullptr; // "Kapat"
+    QPushButton *Button1 = nullptr;      // "Kapat"
+    QPushButton *kopyalaTusu = nullptr; // "Adresi Kopyala"
+
+signals:
+    // The browser's outcome is known: whether it took the page.
+    void tarayiciSonucu(bool acildi);
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void Button1Click();
+    void durumYaz(const QString &durum);
     QUrl m_adres;
     bool m_acildi = false;
 };

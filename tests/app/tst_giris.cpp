@@ -217,14 +217,16 @@ private slots:
                 mesaj = di->sLabel1->text();
             return int(QDialog::Rejected);
         };
+        SurecSonuSayaci son;
         Giris g;
         g.yaz("BAYI", "1234");
         g.form.Button1Click();
-        QTRY_VERIFY(g.bitti());
+        QTRY_VERIFY(son.sayi > 0);
         QCOMPARE(acilanlar, QStringList{"kestro::Tdosyaindir"});
         QVERIFY(mesaj.endsWith(QStringLiteral("Version: 3-2")));
-        // Sign-in goes on once the update dialog has returned.
-        QCOMPARE(g.form.result(), int(QDialog::Accepted));
+        // Should the update dialog ever return, the outdated program still does not sign in.
+        QVERIFY(g.form.result() != QDialog::Accepted);
+        QVERIFY(!QFile::exists(Tgirisform::AyarDosyasi()));
     }
 
     void cariSecimi_data()

@@ -2,10 +2,12 @@
 // against the real server.
 #include "connection.h"
 #include "dosyaindir.h"
+#include "formistekyeni.h"
 #include "identity.h"
 #include "mailform.h"
 #include "scriptedseam.h"
 #include "sunucuortami.h"
+#include "tarayici.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -213,6 +215,57 @@ private slots:
         d.NetHTTPClient1ReceiveData(0, 3000);
         QCOMPARE(d.bilgi->text(), IndirmeBilgisi(1000, 4000));
         QCOMPARE(d.ProgressBar1->value(), 1000);
+    }
+
+    // The request form says what happened to the browser, never that it opened when it did not.
+    void istekFormuTarayicisi_data()
+    {
+        QTest::addColumn<QString>("acici");
+        QTest::addColumn<bool>("acildi");
+        QTest::newRow("browser started") << "/bin/true" << true;
+        QTest::newRow("opener fails") << "/bin/false" << false;
+        QTest::newRow("no opener installed") << "/yok/xdg-open" << false;
+    }
+    void istekFormuTarayicisi()
+    {
+        QFETCH(QString, acici);
+        QFETCH(bool, acildi);
+        setTarayiciProgramlari(QString(), acici);
+        const QUrl adres(server.baseUrl() + QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=PC-9"));
+        Tformistekyeni f;
+        f.Navigate(adres);
+        QSignalSpy sonuc(&f, &Tformistekyeni::tarayiciSonucu);
+        f.show();
+        QTRY_COMPARE(sonuc.count(), 1);
+        setTarayiciProgramlari(QString(), QString());
+        QCOMPARE(sonuc[0][0].toBool(), acildi);
+        const QString metin = f.bilgi->text();
+        QCOMPARE(metin.contains(QStringLiteral("tarayıcısında açıldı")), acildi);
+        QCOMPARE(metin.contains(QStringLiteral("Web tarayıcısı açılamadı.")), !acildi);
+        QVERIFY(metin.contains(adres.toString(QUrl::FullyEncoded).toHtmlEscaped()));
+    }
+
+    void tarayiciAcilamadiMesaji()
+    {
+        const QUrl adres(QStringLiteral("http://ornek.local/a b"));
+        QCOMPARE(TarayiciAcilamadiMesaji(adres),
+                 QStringLiteral("Web tarayıcısı açılamadı.\nAdresi kopyalayıp tarayıcınıza yapıştırabilirsiniz:\n"
+                                "http://ornek.local/a%20b"));
+    }
+
+    // The update is mandatory: Escape and the close box leave the dialog up.
+    void guncellemeAtlanamaz()
+    {
+        Tdosyaindir d(nullptr, 3);
+        d.basladi = true; // no download in this test
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.close());
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), 0);
     }
 
     void indirmeVeKurulum()
