@@ -1,6 +1,7 @@
 #include "tarayici.h"
 
 #include "helpers.h"
+#include "masaustu.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -63,7 +64,7 @@ void TarayicidaAc(const QUrl &adres, TarayiciTercihi tercih, QObject *baglam, st
         });
 
     if (tercih == TarayiciTercihi::Chrome && !chrome.isEmpty()) {
-        const bool ok = QProcess::startDetached(chrome, {metin});
+        const bool ok = ProgramBaslat(chrome, {metin});
         QTimer::singleShot(0, qApp, [bildir, ok] { (*bildir)(ok); });
         return;
     }
