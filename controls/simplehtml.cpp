@@ -38,11 +38,9 @@ void SetFontSize(QFont &f, int size)
         f.setPixelSize(size);
 }
 
-void ScaleFont(TCanvas &canvas, int percent)
+void ScaleFont(QFont &f, int percent)
 {
-    QFont f = canvas.Painter.font();
     SetFontSize(f, MulDiv(FontSize(f), percent, 100));
-    canvas.Painter.setFont(f);
 }
 
 int AttributeNumber(const TSimpleHTMLNode &node, const QString &name)
@@ -217,19 +215,18 @@ QString TSimpleHTMLNode::OuterHTML() const
     return result + u'>' + inner + QStringLiteral("</") + fTagName + u'>';
 }
 
-void TSimpleHTMLNode::ApplyStyle(TCanvas &canvas) const
+void TSimpleHTMLNode::ApplyFont(QFont &f, quint32 &flags) const
 {
-    QPainter &p = canvas.Painter;
+    auto setFlag = [&flags](quint32 flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); };
     if (HasAttribute(QStringLiteral("DIR"))) {
         const QString dir = Attributes(QStringLiteral("DIR"));
         if (dir.compare(u"RTL", Qt::CaseInsensitive) == 0)
-            canvas.SetFlag(TextFlag::RtlReading, true);
+            setFlag(TextFlag::RtlReading, true);
         else if (dir.compare(u"LTR", Qt::CaseInsensitive) == 0)
-            canvas.SetFlag(TextFlag::RtlReading, false);
+            setFlag(TextFlag::RtlReading, false);
     }
     const QString &t = fTagName;
     if (t == u"FONT") {
-        QFont f = p.font();
         if (HasAttribute(QStringLiteral("FACE")))
             f.setFamily(Attributes(QStringLiteral("FACE")));
         if (HasAttribute(QStringLiteral("SIZE"))) {
@@ -240,7 +237,34 @@ void TSimpleHTMLNode::ApplyStyle(TCanvas &canvas) const
             if (ok)
                 SetFontSize(f, relative ? FontSize(f) + n : n);
         }
-        p.setFont(f);
+    } else if (t == u"B" || t == u"STRONG") {
+        f.setBold(true);
+    } else if (t == u"I") {
+        f.setItalic(true);
+    } else if (t == u"U") {
+        f.setUnderline(true);
+    } else if (t == u"S" || t == u"STRIKE") {
+        f.setStrikeOut(true);
+    } else if (t == u"SUP") {
+        ScaleFont(f, 70);
+        setFlag(TextFlag::Superscript, true);
+    } else if (t == u"SUB") {
+        ScaleFont(f, 70);
+        setFlag(TextFlag::Subscript, true);
+    } else if (t == u"SMALL") {
+        ScaleFont(f, 75);
+    } else if (t == u"BIG") {
+        ScaleFont(f, 125);
+    }
+}
+
+void TSimpleHTMLNode::ApplyStyle(TCanvas &canvas) const
+{
+    QPainter &p = canvas.Painter;
+    QFont f = p.font();
+    ApplyFont(f, canvas.TextFlags);
+    p.setFont(f);
+    if (fTagName == u"FONT") {
         if (HasAttribute(QStringLiteral("COLOR"))) {
             QPen pen = p.pen();
             pen.setColor(SimpleHTMLColor::ParseColor(Attributes(QStringLiteral("COLOR")), pen.color()));
@@ -251,27 +275,6 @@ void TSimpleHTMLNode::ApplyStyle(TCanvas &canvas) const
             const QColor c = SimpleHTMLColor::ParseColor(Attributes(QStringLiteral("BGCOLOR")), p.brush().color());
             p.setBrush(QBrush(c, Qt::SolidPattern));
         }
-    } else if (t == u"B" || t == u"STRONG" || t == u"I" || t == u"U" || t == u"S" || t == u"STRIKE") {
-        QFont f = p.font();
-        if (t == u"B" || t == u"STRONG")
-            f.setBold(true);
-        else if (t == u"I")
-            f.setItalic(true);
-        else if (t == u"U")
-            f.setUnderline(true);
-        else
-            f.setStrikeOut(true);
-        p.setFont(f);
-    } else if (t == u"SUP") {
-        ScaleFont(canvas, 70);
-        canvas.SetFlag(TextFlag::Superscript, true);
-    } else if (t == u"SUB") {
-        ScaleFont(canvas, 70);
-        canvas.SetFlag(TextFlag::Subscript, true);
-    } else if (t == u"SMALL") {
-        ScaleFont(canvas, 75);
-    } else if (t == u"BIG") {
-        ScaleFont(canvas, 125);
     }
 }
 
@@ -290,13 +293,13 @@ TSimpleHTMLNode::ImageBox TSimpleHTMLNode::ImageBoxOf() const
     return box;
 }
 
-QSize TSimpleHTMLNode::MeasureStyled(TCanvas &canvas) const
+QSize TSimpleHTMLNode::MeasureStyled(const QFont &font, quint32 flags, const QPaintDevice *device) const
 {
     if (HasChildren()) {
         qint64 width = 0;
         int height = 0;
         for (const auto &child : fChildren) {
-            const QSize s = child->Extend(canvas);
+            const QSize s = child->Measure(font, flags, device);
             width += s.width();
             height = std::max(height, s.height());
         }
@@ -308,28 +311,28 @@ QSize TSimpleHTMLNode::MeasureStyled(TCanvas &canvas) const
     }
     if (fText.isEmpty())
         return QSize(0, 0);
-    const QFontMetrics fm = canvas.Painter.fontMetrics();
+    const QFontMetrics fm(font, const_cast<QPaintDevice *>(device));
     return QSize(ClampExtent(fm.horizontalAdvance(fText)), fm.height());
+}
+
+QSize TSimpleHTMLNode::Measure(const QFont &font, quint32 flags, const QPaintDevice *device) const
+{
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (fSizeCache && fSizeCache->flags == flags && fSizeCache->device == device && fSizeCache->dpi == dpi
+        && fSizeCache->font == font)
+        return fSizeCache->size;
+    // Only the font decides a size: measuring styles a copy of it, never the painter.
+    QFont styled = font;
+    quint32 styledFlags = flags;
+    ApplyFont(styled, styledFlags);
+    const QSize size = MeasureStyled(styled, styledFlags, device);
+    fSizeCache = SizeCache{font, flags, device, dpi, size};
+    return size;
 }
 
 QSize TSimpleHTMLNode::Extend(TCanvas &canvas) const
 {
-    const QFont font = canvas.Painter.font();
-    const QPaintDevice *device = canvas.Painter.device();
-    const int dpi = device ? device->logicalDpiY() : 0;
-    if (fSizeCache && fSizeCache->flags == canvas.TextFlags && fSizeCache->device == device && fSizeCache->dpi == dpi
-        && fSizeCache->font == font)
-        return fSizeCache->size;
-    QSize size;
-    if (fTagName.isEmpty() && fAttributes.isEmpty()) {
-        size = MeasureStyled(canvas); // a text run has no style to apply or undo
-    } else {
-        TCanvasRecall recall(&canvas);
-        ApplyStyle(canvas);
-        size = MeasureStyled(canvas);
-    }
-    fSizeCache = SizeCache{font, canvas.TextFlags, device, dpi, size};
-    return size;
+    return Measure(canvas.Painter.font(), canvas.TextFlags, canvas.Painter.device());
 }
 
 void TSimpleHTMLNode::Draw(TCanvas &canvas, const QRect &area) const
@@ -390,7 +393,7 @@ void TSimpleHTMLNode::CollectLinksInto(TCanvas &canvas, const QRect &area, TSimp
     TCanvasRecall recall(&canvas);
     ApplyStyle(canvas);
     if (fTagName == u"A" && HasAttribute(QStringLiteral("HREF"))) {
-        const QSize s = MeasureStyled(canvas);
+        const QSize s = MeasureStyled(canvas.Painter.font(), canvas.TextFlags, canvas.Painter.device());
         const Edges e(area);
         const int left = canvas.RightToLeft() ? e.right - s.width() : e.left;
         links.Add(Attributes(QStringLiteral("HREF")),

@@ -78,7 +78,11 @@ private:
         int width, height, hspace, vspace;
     };
     ImageBox ImageBoxOf() const;
-    QSize MeasureStyled(TCanvas &canvas) const;
+    // The font and reading flags this node's style gives (colours aside).
+    void ApplyFont(QFont &font, quint32 &flags) const;
+    // Size of the content in an already styled font; Measure styles and remembers.
+    QSize MeasureStyled(const QFont &font, quint32 flags, const QPaintDevice *device) const;
+    QSize Measure(const QFont &font, quint32 flags, const QPaintDevice *device) const;
 
     TSimpleHTMLNode *fParent;
     QString fTagName;
@@ -140,7 +144,7 @@ constexpr qint64 MaxImageFileBytes = 16 * 1024 * 1024;
 // Work per snippet: attributes kept per element (later ones are ignored, so
 // looking one up stays cheap) and nodes per document (more fail the parse).
 constexpr int MaxAttributes = 32;
-constexpr int MaxNodes = 20000;
+constexpr int MaxNodes = 5000;
 }
 
 // Loads a picture named by a markup source from a plain file of picture size;

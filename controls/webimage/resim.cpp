@@ -369,18 +369,18 @@ bool TGifResim::LoadFromImage(const QImage &image)
     return true;
 }
 
-bool TGifResim::LoadFromData(const QByteArray &data)
+bool TGifResim::LoadFromData(const QByteArray &bytes)
 {
-    if (GifMi(data)) {
+    if (GifMi(bytes)) {
         QBuffer probe;
-        probe.setData(data);
+        probe.setData(bytes);
         probe.open(QIODevice::ReadOnly);
         QImageReader header(&probe, "gif");
         const QSize declared = header.size();
         if (declared.isValid() && !boyutMakul(declared.width(), declared.height()))
             return false;
         dropMovie();
-        fData = data;
+        fData = bytes;
         fBuffer = new QBuffer(&fData);
         fBuffer->open(QIODevice::ReadOnly);
         fMovie = new QMovie(fBuffer, "gif");
@@ -392,7 +392,7 @@ bool TGifResim::LoadFromData(const QByteArray &data)
         setPicture(fMovie->currentPixmap());
         return true;
     }
-    return LoadFromImage(ResimCozIcerikten(data));
+    return LoadFromImage(ResimCozIcerikten(bytes));
 }
 
 bool TGifResim::LoadFromFile(const QString &path)

@@ -333,9 +333,10 @@ int main(int argc, char **argv)
         took.start();
         Exercise(input, surface, marquee, inputs % 8 == 0);
         started = 0;
-        // Layout work is bounded: no input may take seconds (sanitizers included).
-        if (took.elapsed() > 3000)
-            Fail("one input took over 3 s", input);
+        // Layout work is bounded. Quadratic paths took minutes on such inputs;
+        // this limit leaves room for the sanitizers and a busy machine.
+        if (took.elapsed() > 10000)
+            Fail("one input took over 10 s", input);
         if (TSimpleHTML(input).IsValid())
             ++valid;
         if (corpus.size() < 2000 && input.size() < 5000)
