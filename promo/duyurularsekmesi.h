@@ -4,11 +4,6 @@
 
 #include "gridsekmesi.h"
 
-#include <QImage>
-
-#include <memory>
-#include <vector>
-
 namespace kestro {
 
 class ServerConnection;
@@ -20,11 +15,10 @@ public:
     DuyurularSekmesi(const ServerConnection &bagc, QWidget *busy, QWidget *parent = nullptr);
     ~DuyurularSekmesi() override;
 
-    using Resimler = std::vector<QImage>;
     // Fills `into` (duyuru: the picture bytes, baslik, arama) from
-    // AcilisEkranlarVer2 and decodes the pictures on the calling worker; true
-    // when the connection failed. Errors of the call and of a picture text pass on.
-    static bool DuyurulariAl(const ServerConnection &bagc, DataSet &into, Resimler &resimler);
+    // AcilisEkranlarVer2; true when the connection failed. Errors of the call
+    // and of a picture text pass on. The grid decodes the pictures off the UI thread.
+    static bool DuyurulariAl(const ServerConnection &bagc, DataSet &into);
     void cxGridduyuruBandedDuyuruDblClick();
 
 signals:
@@ -33,12 +27,9 @@ signals:
 
 protected:
     Is yukleHazirla() override;
-    void yuklemeBitti(bool basarisiz) override;
 
 private:
     const ServerConnection &m_bagc;
-    Resimler m_resimler;                     // decoded pictures of the shown rows
-    std::shared_ptr<Resimler> m_yuklenenler; // filled by the running load's worker
 };
 
 } // namespace kestro

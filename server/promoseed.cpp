@@ -4,6 +4,7 @@
 #include "database.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -71,9 +72,16 @@ QImage poster(int w, int h, const QColor &a, const QColor &b, const QString &tit
     p.setPen(Qt::white);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
-    f.setPixelSize(h / 9);
+    // The title takes the largest size at which it fits above the line.
+    const QRect titleBox(24, h / 8, int(w * 0.56), h / 2 - 8);
+    for (int px = h / 9; px > 10; px -= 2) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).boundingRect(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title).height()
+            <= titleBox.height())
+            break;
+    }
     p.setFont(f);
-    p.drawText(QRect(24, h / 8, int(w * 0.56), h / 2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
     f.setBold(false);
     f.setPixelSize(h / 20);
     p.setFont(f);
