@@ -5,6 +5,7 @@
 #include "bakiyeuyari.h"
 #include "connection.h"
 #include "duyuruhedefi.h"
+#include "fakeserver.h"
 #include "proxy.h"
 #include "scriptedseam.h"
 #include "servercall.h"
@@ -234,6 +235,27 @@ private slots:
         uyari.setText(QStringLiteral("eski"));
         CariBakiyeUyariBak(bagc, 100, &uyari);
         QTRY_COMPARE(uyari.text(), QString());
+    }
+
+    // A stream shorter than its announced size shows nothing and keeps what
+    // the banner showed; only a size of 0 collapses the strip.
+    void kisaBannerAkisi()
+    {
+        FakeServer fake;
+        fake.setFault(QStringLiteral("BannerResimVer2"), FakeServer::Fault::ShortStream);
+        ScriptedSeam seam;
+        Pencere w;
+        ServerConnection bagc;
+        bagc.HostName = QStringLiteral("127.0.0.1");
+        bagc.Port = QString::number(fake.port());
+        TSonucBilgisi s;
+        TanitimYukleri y(bagc, s);
+        y.Yerlestir(w.panel5, w.ust, w.sagUst);
+        w.ust->setFixedHeight(60); // as if a strip were showing
+        y.BannerREsimAlUst();
+        QCOMPARE(fake.callCount(QStringLiteral("BannerResimVer2")), 1);
+        QCOMPARE(w.ust->maximumHeight(), 60);
+        QVERIFY(seam.shown.isEmpty());
     }
 
     void vadeUyarisi()
