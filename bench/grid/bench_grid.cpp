@@ -1,6 +1,6 @@
 // Grid speed with 50,000 rows x 20 columns: attach, scroll through every page
 // (the viewport rendered offscreen per page), sort, filter, best fit, export.
-// Then a list of large pictures scrolled by pixels (frame times while the
+// Then grouping the 50,000 rows, and a list of large pictures scrolled by pixels (frame times while the
 // pictures decode and afterwards). Prints the times; run with
 // QT_QPA_PLATFORM=offscreen.
 #include "datagrid.h"
@@ -223,6 +223,35 @@ int main(int argc, char **argv)
     std::printf("best fit (sampled)    %8.1f ms\n", bestFitMs);
     std::printf("SutunGenislikAyarla   %8.1f ms\n", widthsMs);
     std::printf("Excel export          %8.1f ms  (%s)\n", excelMs, ok ? "ok" : "failed");
+
+    // Grouping: six groups (status), then one group per row (the worst case).
+    grid.addGroupSummary(QStringLiteral("NETFIYAT"), SummaryKind::Sum);
+    grid.addGroupSummary(QStringLiteral("BARKOD"), SummaryKind::Count);
+    for (const char *key : {"DURUM", "MARKA"}) {
+        t.restart();
+        grid.setGroupBy(QString::fromLatin1(key));
+        grid.collapseAll();
+        QCoreApplication::processEvents();
+        const double groupMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        grid.expandAll();
+        QCoreApplication::processEvents();
+        const double expandMs = t.nsecsElapsed() / 1e6;
+        const auto [groupedScrollMs, groupedPages] = scrollAll();
+        t.restart();
+        grid.collapseAll();
+        grid.setGroupExpanded(grid.groupCount() / 2, true);
+        QCoreApplication::processEvents();
+        const double oneMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const bool groupedOk = ExcelYaz(grid, dir.filePath(QStringLiteral("grouped.xlsx")));
+        const double groupedExcelMs = t.nsecsElapsed() / 1e6;
+        std::printf("group by %-6s (%5d groups): group + collapse all %7.1f ms, expand all %7.1f ms, "
+                    "scroll %.2f ms/page, collapse all + open one %6.1f ms, Excel %7.1f ms (%s)\n",
+                    key, grid.groupCount(), groupMs, expandMs, groupedScrollMs / groupedPages, oneMs, groupedExcelMs,
+                    groupedOk ? "ok" : "failed");
+    }
+    grid.setGroupBy(QString());
     benchPictures(48);
     return 0;
 }

@@ -210,7 +210,10 @@ bool GridView::findFrom(int startRow, int column, const QString &text)
     const QString needle = turkishLocale().toLower(text);
     for (int i = 0; i < n; ++i) {
         const int r = (startRow + i) % n;
-        const QString cell = m->cellText(column, m->sourceRow(r));
+        const int sr = m->sourceRow(r);
+        if (sr < 0)
+            continue; // a group row
+        const QString cell = m->cellText(column, sr);
         if (cell.size() >= needle.size() && turkishLocale().toLower(cell.left(needle.size())) == needle) {
             m_searching = true;
             setCurrentIndex(m->index(r, column));
@@ -258,6 +261,23 @@ void GridView::keyPressEvent(QKeyEvent *e)
                 findFrom(0, searchColumn(), t);
             setSearch(t);
             return;
+        }
+    }
+    if (const int g = m_grid->model()->groupOfHeader(currentIndex().row()); g >= 0) {
+        // A group header: Right/+ opens, Left/- closes, Enter or space toggles.
+        DataSetModel *m = m_grid->model();
+        switch (e->key()) {
+        case Qt::Key_Right:
+        case Qt::Key_Plus: m->setGroupExpanded(g, true); return;
+        case Qt::Key_Left:
+        case Qt::Key_Minus: m->setGroupExpanded(g, false); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (!e->isAutoRepeat())
+                m->setGroupExpanded(g, !m->isGroupExpanded(g));
+            return;
+        default: break;
         }
     }
     if (isEnterKey(e->key()) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -313,6 +333,15 @@ bool EnterGuard::activate(const std::function<void()> &run)
     if (!down)
         qApp->removeEventFilter(this);
     return true;
+}
+
+void GridView::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex i = indexAt(e->position().toPoint());
+    const int g = i.isValid() && e->button() == Qt::LeftButton ? m_grid->model()->groupOfHeader(i.row()) : -1;
+    QTableView::mousePressEvent(e);
+    if (g >= 0) // a click on a group header opens or closes it
+        m_grid->model()->setGroupExpanded(g, !m_grid->model()->isGroupExpanded(g));
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -487,6 +516,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_model(new DataSetModel(
     connect(header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         const int row = m_model->sourceRow(i.row());
+        if (row < 0)
+            return; // a group row: its click toggles it
         emit rowDoubleClicked(row);
         emit rowActivated(row);
     });
@@ -734,14 +765,14 @@ int DataGrid::numberWidth(int c) const
         const QFontMetrics fm = m_view->fontMetrics();
         const DataSet *ds = m_model->dataSet();
         const int f = m_model->fieldOf(c);
-        const int n = m_model->rowCount();
+        const int n = m_model->dataRowCount();
         w = 0;
         if (f >= 0 && (ds->column(f).storage() == DataSet::Storage::Int || ds->column(f).storage() == DataSet::Storage::Real)) {
             // The widest number is the largest or the most negative one: two
             // texts measured instead of every row's.
             int hi = -1, lo = -1;
             for (int r = 0; r < n; ++r) {
-                const int sr = m_model->sourceRow(r);
+                const int sr = m_model->dataRow(r);
                 if (ds->isNull(sr, f))
                     continue;
                 const double v = ds->asDouble(sr, f);
@@ -759,7 +790,7 @@ int DataGrid::numberWidth(int c) const
         } else {
             const int step = n > 200 ? n / 200 : 1; // dates: all about as wide
             for (int r = 0; r < n; r += step)
-                w = qMax(w, m_delegate->contentWidth(fm, c, m_model->sourceRow(r)));
+                w = qMax(w, m_delegate->contentWidth(fm, c, m_model->dataRow(r)));
         }
     }
     return w;
@@ -773,11 +804,11 @@ void DataGrid::bestFit(const QString &key)
     const QFontMetrics fm = m_view->fontMetrics();
     const QFontMetrics hfm = m_view->horizontalHeader()->fontMetrics();
     int w = hfm.horizontalAdvance(m_model->column(c).caption) + 12 + (m_headerFilters ? kFilterButton + 4 : 0);
-    const int n = m_model->rowCount();
+    const int n = m_model->dataRowCount();
     const int step = n > kBestFitRows ? (n + kBestFitRows - 1) / kBestFitRows : 1;
     if (m_model->dataSet())
         for (int r = 0; r < n; r += step)
-            w = qMax(w, m_delegate->contentWidth(fm, c, m_model->sourceRow(r)));
+            w = qMax(w, m_delegate->contentWidth(fm, c, m_model->dataRow(r)));
     m_view->horizontalHeader()->resizeSection(c, w);
 }
 
@@ -826,48 +857,11 @@ void DataGrid::computeSummaries() const
     m_summariesDirty = false;
     m_summaryValues.assign(m_summaries.size(), 0.0);
     m_summaryEmpty.assign(m_summaries.size(), true);
-    const DataSet *ds = m_model->dataSet();
-    const int n = m_model->rowCount();
+    const int n = m_model->dataRowCount(); // every row, in collapsed groups too
     for (size_t i = 0; i < m_summaries.size(); ++i) {
-        const GridSummary &s = m_summaries[i];
-        if (s.kind == SummaryKind::Count) {
-            m_summaryValues[i] = n;
-            m_summaryEmpty[i] = false;
-            continue;
-        }
-        if (!ds)
-            continue;
-        QString field = s.of;
-        if (field.isEmpty()) {
-            const int c = colIndex(s.under);
-            field = c >= 0 ? m_model->column(c).field : QString();
-        }
-        const int f = ds->fieldIndex(field);
-        if (f < 0)
-            continue;
-        double acc = 0;
-        int count = 0;
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        for (int r = 0; r < n; ++r) {
-            const int sr = m_model->sourceRow(r);
-            if (ds->isNull(sr, f))
-                continue;
-            const double v = ds->asDouble(sr, f);
-            acc += v;
-            lo = qMin(lo, v);
-            hi = qMax(hi, v);
-            ++count;
-        }
-        if (count == 0)
-            continue;
-        m_summaryEmpty[i] = false;
-        switch (s.kind) {
-        case SummaryKind::Sum: m_summaryValues[i] = acc; break;
-        case SummaryKind::Average: m_summaryValues[i] = acc / count; break;
-        case SummaryKind::Min: m_summaryValues[i] = lo; break;
-        case SummaryKind::Max: m_summaryValues[i] = hi; break;
-        case SummaryKind::Count: break;
-        }
+        bool empty = true;
+        m_summaryValues[i] = m_model->summarize(m_summaries[i], 0, n, &empty);
+        m_summaryEmpty[i] = empty;
     }
 }
 
@@ -882,17 +876,45 @@ QString DataGrid::summaryText(int i) const
     computeSummaries();
     if (i < 0 || i >= int(m_summaries.size()) || m_summaryEmpty[size_t(i)])
         return {};
-    const GridSummary &s = m_summaries[size_t(i)];
-    const double v = m_summaryValues[size_t(i)];
-    if (s.kind == SummaryKind::Count)
-        return QString::number(qint64(v));
-    QString format = s.format;
-    if (format.isEmpty()) {
-        const int c = colIndex(s.under);
-        const bool money = c >= 0 && m_model->column(c).kind == CellKind::Money && s.of.isEmpty();
-        format = QString::fromLatin1(money ? ParaBicimi : "#,###,##0.##");
-    }
-    return FormatFloat(format, v);
+    return m_model->summaryText(m_summaries[size_t(i)], m_summaryValues[size_t(i)]);
+}
+
+// ---- groups
+
+void DataGrid::setGroupBy(const QString &key)
+{
+    m_model->setGroupColumn(key.isEmpty() ? -1 : colIndex(key));
+    m_view->viewport()->update();
+}
+
+QString DataGrid::groupBy() const
+{
+    const int c = m_model->groupColumn();
+    return c >= 0 ? m_model->column(c).key() : QString();
+}
+
+int DataGrid::groupCount() const { return m_model->groupCount(); }
+void DataGrid::expandAll() { m_model->setAllGroupsExpanded(true); }
+void DataGrid::collapseAll() { m_model->setAllGroupsExpanded(false); }
+void DataGrid::setGroupExpanded(int group, bool expanded) { m_model->setGroupExpanded(group, expanded); }
+bool DataGrid::isGroupExpanded(int group) const { return m_model->isGroupExpanded(group); }
+void DataGrid::setCollapseGroupsOnLoad(bool on) { m_model->setCollapseGroupsOnLoad(on); }
+
+int DataGrid::addGroupSummary(const GridSummary &s)
+{
+    std::vector<GridSummary> all = m_model->groupSummaries();
+    all.push_back(s);
+    const int number = int(all.size()) - 1;
+    m_model->setGroupSummaries(std::move(all));
+    return number;
+}
+
+QString DataGrid::groupSummaryText(int group, int summary) const
+{
+    if (group < 0 || group >= m_model->groupCount() || summary < 0
+        || summary >= int(m_model->groupSummaries().size()))
+        return {};
+    return m_model->groupSummaryText(group, summary);
 }
 
 // ---- filters
@@ -1033,7 +1055,7 @@ void DataGrid::syncCurrentFromDataSet(int row)
     int v = m_model->viewRow(row);
     if (v < 0 && m_model->rowCount() > 0)
         v = 0; // the cursor's row is filtered out: focus the first row shown
-    if (v >= 0) {
+    if (v >= 0 && m_model->sourceRow(v) >= 0) {
         setFocusedRow(m_model->sourceRow(v));
         if (DataSet *ds = m_model->dataSet(); ds && ds->currentRow() != m_model->sourceRow(v))
             ds->setCurrentRow(m_model->sourceRow(v));

@@ -48,16 +48,6 @@ namespace kestro {
 class GridView;
 class GridFooter;
 
-enum class SummaryKind { Count, Sum, Average, Min, Max };
-
-struct GridSummary
-{
-    QString under;  // key of the column the summary is shown under
-    SummaryKind kind = SummaryKind::Count;
-    QString of;     // field summed / averaged; empty: the field of `under`
-    QString format; // number pattern; empty: money columns "#,###,##0.00", others "#,###,##0.##"
-};
-
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -124,6 +114,26 @@ public:
     double summaryValue(int i) const;
     QString summaryText(int i) const;
     bool footerVisible() const;
+
+    // ---- groups
+    // Rows grouped by one column (empty key: none): a header row per group
+    // ("Caption: value (n)") that a click, Enter, Left/Right open and close,
+    // the group's rows sorted as the grid is, and a footer row with the group
+    // summaries when there are any. The grid footer keeps summing every row.
+    void setGroupBy(const QString &key);
+    QString groupBy() const;
+    int groupCount() const;
+    void expandAll();
+    void collapseAll();
+    void setGroupExpanded(int group, bool expanded);
+    bool isGroupExpanded(int group) const;
+    void setCollapseGroupsOnLoad(bool on); // every new content starts collapsed
+    int addGroupSummary(const GridSummary &s);
+    int addGroupSummary(const QString &under, SummaryKind kind, const QString &of = {}, const QString &format = {})
+    {
+        return addGroupSummary(GridSummary{under, kind, of, format});
+    }
+    QString groupSummaryText(int group, int summary) const;
 
     // ---- header filters
     void setFilter(const QString &key, const QStringList &values); // empty list clears

@@ -5,6 +5,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace kestro {
@@ -121,6 +122,10 @@ const NumberPattern &DataSetModel::patternFor(int column, int f) const
 void DataSetModel::fullReset()
 {
     beginResetModel();
+    if (m_collapseOnLoad) {
+        m_groupExpanded.clear();
+        m_groupsExpanded = false;
+    }
     for (auto &p : m_pictures)
         if (p)
             p->clear();
@@ -165,7 +170,7 @@ void DataSetModel::dataSetCurrentRowChanged(int row)
 
 int DataSetModel::viewRow(int srow) const
 {
-    if (srow < 0 || srow >= m_rows)
+    if (srow < 0 || srow >= m_rows || (!m_identity && m_inverse.empty()))
         return -1;
     return m_identity ? srow : m_inverse[size_t(srow)];
 }
@@ -176,11 +181,16 @@ void DataSetModel::rebuildRows()
 {
     const bool filtered = std::any_of(m_filters.begin(), m_filters.end(), [](const auto &s) { return !s.isEmpty(); });
     const bool sorted = m_sortColumn >= 0 && m_sortColumn < int(m_columns.size());
-    m_identity = !filtered && !sorted;
+    const bool grouped = m_groupColumn >= 0 && m_groupColumn < int(m_columns.size());
+    m_identity = !filtered && !sorted && !grouped;
     m_map.clear();
     m_inverse.clear();
-    if (m_identity || !m_ds)
+    m_groups.clear();
+    m_shown.clear();
+    if (m_identity || !m_ds) {
+        m_identity = true;
         return;
+    }
     m_map.reserve(size_t(m_rows));
     for (int r = 0; r < m_rows; ++r) {
         bool keep = true;
@@ -190,53 +200,89 @@ void DataSetModel::rebuildRows()
         if (keep)
             m_map.push_back(r);
     }
-    if (sorted) {
-        const int c = m_sortColumn;
-        const int f = m_fieldIndex[size_t(c)];
-        const bool desc = m_sortOrder == Qt::DescendingOrder;
-        auto nullsFirst = [&](int a, int b, auto &&less) {
-            const bool na = f >= 0 ? m_ds->isNull(a, f) : false, nb = f >= 0 ? m_ds->isNull(b, f) : false;
-            if (na || nb)
-                return desc ? (nb && !na) : (na && !nb);
-            return desc ? less(b, a) : less(a, b);
-        };
-        const DataSet::Column *col = f >= 0 ? &m_ds->column(f) : nullptr;
-        const auto storage = col ? col->storage() : DataSet::Storage::Text;
-        if (col && storage == DataSet::Storage::Int) {
-            std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
-                return nullsFirst(a, b, [&](int x, int y) { return col->ints[size_t(x)] < col->ints[size_t(y)]; });
-            });
-        } else if (col && storage == DataSet::Storage::Real) {
-            std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
-                return nullsFirst(a, b, [&](int x, int y) { return col->reals[size_t(x)] < col->reals[size_t(y)]; });
-            });
-        } else if (col && (col->type == FieldType::Date || col->type == FieldType::DateTime
-                           || col->type == FieldType::Timestamp)) {
-            // ISO text sorts in time order.
-            std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
-                return nullsFirst(a, b, [&](int x, int y) { return col->texts[size_t(x)] < col->texts[size_t(y)]; });
-            });
-        } else {
-            // Text: Turkish collation through precomputed keys.
-            QCollator coll(turkishLocale());
-            coll.setCaseSensitivity(Qt::CaseInsensitive);
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(size_t(m_rows));
-            std::vector<int> slot(size_t(m_rows), -1);
-            for (int r : m_map) {
-                slot[size_t(r)] = int(keys.size());
-                keys.push_back(coll.sortKey(col ? cellText(c, r) : filterKey(c, r)));
-            }
-            std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
-                return nullsFirst(a, b, [&](int x, int y) {
-                    return keys[size_t(slot[size_t(x)])].compare(keys[size_t(slot[size_t(y)])]) < 0;
-                });
-            });
+    if (sorted)
+        sortMap(m_sortColumn, m_sortOrder);
+    if (grouped) {
+        // Stable: rows keep the sort order within their group.
+        sortMap(m_groupColumn, m_sortColumn == m_groupColumn ? m_sortOrder : Qt::AscendingOrder);
+        for (int i = 0; i < int(m_map.size()); ++i) {
+            const QString key = filterKey(m_groupColumn, m_map[size_t(i)]);
+            if (m_groups.empty() || m_groups.back().key != key)
+                m_groups.push_back({key, i, i, 0});
+            m_groups.back().last = i + 1;
         }
+        buildShown();
+        return;
     }
     m_inverse.assign(size_t(m_rows), -1);
     for (size_t v = 0; v < m_map.size(); ++v)
         m_inverse[size_t(m_map[v])] = int(v);
+}
+
+void DataSetModel::buildShown()
+{
+    m_shown.clear();
+    m_shown.reserve(m_map.size() + 2 * m_groups.size());
+    m_inverse.assign(size_t(m_rows), -1);
+    const bool footers = !m_groupSummaries.empty();
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        Group &gr = m_groups[g];
+        gr.header = int(m_shown.size());
+        m_shown.push_back(-1 - 2 * int(g));
+        if (!isGroupExpanded(int(g)))
+            continue;
+        for (int i = gr.first; i < gr.last; ++i) {
+            m_inverse[size_t(m_map[size_t(i)])] = int(m_shown.size());
+            m_shown.push_back(m_map[size_t(i)]);
+        }
+        if (footers)
+            m_shown.push_back(-2 - 2 * int(g));
+    }
+}
+
+void DataSetModel::sortMap(int c, Qt::SortOrder order)
+{
+    const int f = m_fieldIndex[size_t(c)];
+    const bool desc = order == Qt::DescendingOrder;
+    auto nullsFirst = [&](int a, int b, auto &&less) {
+        const bool na = f >= 0 ? m_ds->isNull(a, f) : false, nb = f >= 0 ? m_ds->isNull(b, f) : false;
+        if (na || nb)
+            return desc ? (nb && !na) : (na && !nb);
+        return desc ? less(b, a) : less(a, b);
+    };
+    const DataSet::Column *col = f >= 0 ? &m_ds->column(f) : nullptr;
+    const auto storage = col ? col->storage() : DataSet::Storage::Text;
+    if (col && storage == DataSet::Storage::Int) {
+        std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
+            return nullsFirst(a, b, [&](int x, int y) { return col->ints[size_t(x)] < col->ints[size_t(y)]; });
+        });
+    } else if (col && storage == DataSet::Storage::Real) {
+        std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
+            return nullsFirst(a, b, [&](int x, int y) { return col->reals[size_t(x)] < col->reals[size_t(y)]; });
+        });
+    } else if (col && (col->type == FieldType::Date || col->type == FieldType::DateTime
+                       || col->type == FieldType::Timestamp)) {
+        // ISO text sorts in time order.
+        std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
+            return nullsFirst(a, b, [&](int x, int y) { return col->texts[size_t(x)] < col->texts[size_t(y)]; });
+        });
+    } else {
+        // Text: Turkish collation through precomputed keys.
+        QCollator coll(turkishLocale());
+        coll.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(m_rows));
+        std::vector<int> slot(size_t(m_rows), -1);
+        for (int r : m_map) {
+            slot[size_t(r)] = int(keys.size());
+            keys.push_back(coll.sortKey(col ? cellText(c, r) : filterKey(c, r)));
+        }
+        std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
+            return nullsFirst(a, b, [&](int x, int y) {
+                return keys[size_t(slot[size_t(x)])].compare(keys[size_t(slot[size_t(y)])]) < 0;
+            });
+        });
+    }
 }
 
 void DataSetModel::setFilter(int column, const QSet<QString> &values)
@@ -314,6 +360,165 @@ void DataSetModel::sort(int column, Qt::SortOrder order)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// ---- groups ----------------------------------------------------------------
+
+void DataSetModel::setGroupColumn(int column)
+{
+    if (column >= int(m_columns.size()))
+        column = -1;
+    if (column == m_groupColumn)
+        return;
+    beginResetModel();
+    m_groupColumn = column;
+    rebuildRows();
+    endResetModel();
+    if (m_ds)
+        emit dataSetCursorMoved(m_ds->currentRow());
+}
+
+bool DataSetModel::isGroupExpanded(int group) const
+{
+    if (group < 0 || group >= int(m_groups.size()))
+        return false;
+    return m_groupExpanded.value(m_groups[size_t(group)].key, m_groupsExpanded);
+}
+
+void DataSetModel::setGroupExpanded(int group, bool expanded)
+{
+    if (group < 0 || group >= int(m_groups.size()) || isGroupExpanded(group) == expanded)
+        return;
+    const Group &g = m_groups[size_t(group)];
+    const int rows = (g.last - g.first) + (m_groupSummaries.empty() ? 0 : 1);
+    const int header = g.header;
+    if (expanded)
+        beginInsertRows({}, header + 1, header + rows);
+    else
+        beginRemoveRows({}, header + 1, header + rows);
+    m_groupExpanded.insert(g.key, expanded);
+    buildShown();
+    if (expanded)
+        endInsertRows();
+    else
+        endRemoveRows();
+}
+
+void DataSetModel::setAllGroupsExpanded(bool expanded)
+{
+    beginResetModel();
+    m_groupExpanded.clear();
+    m_groupsExpanded = expanded;
+    if (m_groupColumn >= 0 && !m_identity)
+        buildShown();
+    endResetModel();
+    if (m_ds)
+        emit dataSetCursorMoved(m_ds->currentRow());
+}
+
+int DataSetModel::groupOfHeader(int viewRow) const
+{
+    if (m_groupColumn < 0 || m_identity || viewRow < 0 || viewRow >= int(m_shown.size()))
+        return -1;
+    const int v = m_shown[size_t(viewRow)];
+    return (v < 0 && (-1 - v) % 2 == 0) ? (-1 - v) / 2 : -1;
+}
+
+int DataSetModel::groupOfFooter(int viewRow) const
+{
+    if (m_groupColumn < 0 || m_identity || viewRow < 0 || viewRow >= int(m_shown.size()))
+        return -1;
+    const int v = m_shown[size_t(viewRow)];
+    return (v < 0 && (-1 - v) % 2 == 1) ? (-2 - v) / 2 : -1;
+}
+
+QString DataSetModel::groupHeaderText(int group) const
+{
+    const Group &g = m_groups[size_t(group)];
+    const GridColumn &c = m_columns[size_t(m_groupColumn)];
+    const QString caption = c.caption.isEmpty() ? c.key() : c.caption;
+    return QStringLiteral("%1: %2 (%3)").arg(caption, g.key.isEmpty() ? QStringLiteral("(Boş)") : g.key).arg(g.last - g.first);
+}
+
+void DataSetModel::setGroupSummaries(std::vector<GridSummary> summaries)
+{
+    beginResetModel();
+    m_groupSummaries = std::move(summaries);
+    if (m_groupColumn >= 0 && !m_identity)
+        buildShown();
+    endResetModel();
+}
+
+double DataSetModel::groupSummaryValue(int group, int summary) const
+{
+    const Group &g = m_groups[size_t(group)];
+    bool empty = true;
+    return summarize(m_groupSummaries[size_t(summary)], g.first, g.last, &empty);
+}
+
+QString DataSetModel::groupSummaryText(int group, int summary) const
+{
+    const Group &g = m_groups[size_t(group)];
+    bool empty = true;
+    const GridSummary &s = m_groupSummaries[size_t(summary)];
+    const double v = summarize(s, g.first, g.last, &empty);
+    return empty ? QString() : summaryText(s, v);
+}
+
+double DataSetModel::summarize(const GridSummary &s, int first, int last, bool *empty) const
+{
+    *empty = true;
+    if (s.kind == SummaryKind::Count) {
+        *empty = false;
+        return last - first;
+    }
+    if (!m_ds)
+        return 0;
+    QString field = s.of;
+    if (field.isEmpty()) {
+        const int c = columnOf(s.under);
+        field = c >= 0 ? m_columns[size_t(c)].field : QString();
+    }
+    const int f = m_ds->fieldIndex(field);
+    if (f < 0)
+        return 0;
+    double acc = 0;
+    int count = 0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (int i = first; i < last; ++i) {
+        const int sr = dataRow(i);
+        if (m_ds->isNull(sr, f))
+            continue;
+        const double v = m_ds->asDouble(sr, f);
+        acc += v;
+        lo = qMin(lo, v);
+        hi = qMax(hi, v);
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    *empty = false;
+    switch (s.kind) {
+    case SummaryKind::Sum: return acc;
+    case SummaryKind::Average: return acc / count;
+    case SummaryKind::Min: return lo;
+    case SummaryKind::Max: return hi;
+    case SummaryKind::Count: break;
+    }
+    return count;
+}
+
+QString DataSetModel::summaryText(const GridSummary &s, double v) const
+{
+    if (s.kind == SummaryKind::Count)
+        return QString::number(qint64(v));
+    QString format = s.format;
+    if (format.isEmpty()) {
+        const int c = columnOf(s.under);
+        const bool money = c >= 0 && m_columns[size_t(c)].kind == CellKind::Money && s.of.isEmpty();
+        format = QString::fromLatin1(money ? ParaBicimi : "#,###,##0.##");
+    }
+    return FormatFloat(format, v);
 }
 
 // ---- cells -----------------------------------------------------------------
@@ -394,7 +599,9 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_identity ? m_rows : int(m_map.size());
+    if (m_identity)
+        return m_rows;
+    return m_groupColumn >= 0 ? int(m_shown.size()) : int(m_map.size());
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -408,6 +615,21 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return {};
     const int col = index.column();
     const int srow = sourceRow(index.row());
+    if (srow < 0) {
+        // A group row: its caption in the first column, its sums under theirs.
+        const int hg = groupOfHeader(index.row());
+        if (role == Qt::DisplayRole && hg >= 0 && col == 0)
+            return groupHeaderText(hg);
+        const int fg = groupOfFooter(index.row());
+        if (role == Qt::DisplayRole && fg >= 0) {
+            QStringList parts;
+            for (size_t i = 0; i < m_groupSummaries.size(); ++i)
+                if (columnOf(m_groupSummaries[i].under) == col)
+                    parts << groupSummaryText(fg, int(i));
+            return parts.isEmpty() ? QVariant() : QVariant(parts.join(QLatin1Char(' ')));
+        }
+        return {};
+    }
     const GridColumn &c = m_columns[size_t(col)];
     switch (role) {
     case Qt::DisplayRole:

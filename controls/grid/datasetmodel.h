@@ -11,6 +11,7 @@
 #include "picturecache.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 
 #include "dataset.h"
@@ -53,11 +54,46 @@ public:
     bool inUpdate() const { return m_updateDepth > 0; }
 
     // Rows as shown: index into the filtered, sorted view.
+    // Group header and footer rows have no dataset row: -1.
     int sourceRow(int viewRow) const
     {
-        return m_identity ? viewRow : m_map[size_t(viewRow)];
+        if (m_identity)
+            return viewRow;
+        if (m_groupColumn >= 0)
+            return qMax(-1, m_shown[size_t(viewRow)]);
+        return m_map[size_t(viewRow)];
     }
-    int viewRow(int sourceRow) const; // -1 when filtered out
+    int viewRow(int sourceRow) const; // -1 when filtered out or in a collapsed group
+
+    // The dataset rows shown (filtered, sorted; in collapsed groups too), in order.
+    int dataRowCount() const { return m_identity ? m_rows : int(m_map.size()); }
+    int dataRow(int i) const { return m_identity ? i : m_map[size_t(i)]; }
+
+    // ---- grouping by one column: groups in the column's order, rows sorted
+    // within; each group a header row, its rows and (with group summaries) a footer row.
+    void setGroupColumn(int column); // -1: no groups
+    int groupColumn() const { return m_groupColumn; }
+    int groupCount() const { return int(m_groups.size()); }
+    QString groupKey(int group) const { return m_groups[size_t(group)].key; }
+    // Data rows of a group: dataRow(i) for i in [first, last).
+    std::pair<int, int> groupRange(int group) const { return {m_groups[size_t(group)].first, m_groups[size_t(group)].last}; }
+    bool isGroupExpanded(int group) const;
+    void setGroupExpanded(int group, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
+    void setCollapseGroupsOnLoad(bool on) { m_collapseOnLoad = on; }
+    // The group a header (footer) row shows, -1 for a data row.
+    int groupOfHeader(int viewRow) const;
+    int groupOfFooter(int viewRow) const;
+    QString groupHeaderText(int group) const; // "Caption: value (n)"
+    void setGroupSummaries(std::vector<GridSummary> summaries);
+    const std::vector<GridSummary> &groupSummaries() const { return m_groupSummaries; }
+    QString groupSummaryText(int group, int summary) const;
+    double groupSummaryValue(int group, int summary) const;
+
+    // One summary over data rows [first, last) (dataRow order); `empty` when
+    // nothing was summed. The grid footer and the group footers share it.
+    double summarize(const GridSummary &s, int first, int last, bool *empty) const;
+    QString summaryText(const GridSummary &s, double value) const;
 
     // Header filters: keep rows whose filter key in that column is one of `values`.
     void setFilter(int column, const QSet<QString> &values);
@@ -105,7 +141,8 @@ private:
     void dataSetCurrentRowChanged(int row) override;
 
     void bindFields();
-    void rebuildRows(); // filter + sort into m_map
+    void rebuildRows(); // filter + sort (+ groups) into m_map
+    void sortMap(int column, Qt::SortOrder order); // stable
     void fullReset();
 
     std::vector<GridColumn> m_columns;
@@ -123,6 +160,20 @@ private:
     std::vector<int> m_map;
     std::vector<int> m_inverse; // source row -> view row when not identity
     std::vector<QSet<QString>> m_filters;
+    void buildShown(); // group rows and the rows of expanded groups into m_shown
+    struct Group
+    {
+        QString key;
+        int first = 0, last = 0; // into m_map
+        int header = 0;          // view row of its header
+    };
+    int m_groupColumn = -1;
+    std::vector<Group> m_groups;
+    std::vector<int> m_shown; // view rows: dataset row, or -1 - 2g (header of g), -2 - 2g (footer of g)
+    QHash<QString, bool> m_groupExpanded; // by group key, over the default
+    bool m_groupsExpanded = true;
+    bool m_collapseOnLoad = false;
+    std::vector<GridSummary> m_groupSummaries;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_updateDepth = 0;

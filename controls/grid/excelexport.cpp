@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <xlsxwriter.h>
 
 namespace kestro {
@@ -75,10 +77,7 @@ bool ExcelYaz(const DataGrid &grid, const QString &path, QString *error)
         worksheet_write_string(ws, 0, xc, c.caption.toUtf8().constData(), head);
     }
 
-    const int rows = ds ? m->rowCount() : 0;
-    for (int r = 0; r < rows; ++r) {
-        const int srow = m->sourceRow(r);
-        const lxw_row_t xr = lxw_row_t(r + 1);
+    auto writeRow = [&](int srow, lxw_row_t xr) {
         for (size_t i = 0; i < cols.size(); ++i) {
             const int gc = cols[i];
             const GridColumn &c = m->column(gc);
@@ -138,6 +137,37 @@ bool ExcelYaz(const DataGrid &grid, const QString &path, QString *error)
             case DataSet::Storage::Bytes: break; // pictures and blobs stay out of the sheet
             }
         }
+    };
+    lxw_row_t xr = 1;
+    if (ds && m->groupColumn() >= 0) {
+        // Grouped: every group expanded, a header line before its rows and the
+        // group summaries after them, under their columns.
+        lxw_format *groupHead = workbook_add_format(wb);
+        format_set_bold(groupHead);
+        for (int g = 0; g < m->groupCount(); ++g) {
+            worksheet_write_string(ws, xr++, 0, m->groupHeaderText(g).toUtf8().constData(), groupHead);
+            const auto [first, last] = m->groupRange(g);
+            for (int i = first; i < last; ++i)
+                writeRow(m->dataRow(i), xr++);
+            bool any = false;
+            for (size_t s = 0; s < m->groupSummaries().size(); ++s) {
+                const GridSummary &sum = m->groupSummaries()[s];
+                const auto at = std::find(cols.begin(), cols.end(), m->columnOf(sum.under));
+                if (at == cols.end())
+                    continue;
+                const lxw_col_t xc = lxw_col_t(at - cols.begin());
+                const bool isMoney = sum.kind != SummaryKind::Count && sum.of.isEmpty()
+                                     && m->column(*at).kind == CellKind::Money;
+                worksheet_write_number(ws, xr, xc, m->groupSummaryValue(g, int(s)), isMoney ? money : groupHead);
+                any = true;
+            }
+            if (any)
+                ++xr;
+        }
+    } else {
+        const int rows = ds ? m->rowCount() : 0;
+        for (int r = 0; r < rows; ++r)
+            writeRow(m->sourceRow(r), xr++);
     }
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {

@@ -55,6 +55,16 @@ struct GridCellPaint
     QColor foreground;
 };
 
+enum class SummaryKind { Count, Sum, Average, Min, Max };
+
+struct GridSummary
+{
+    QString under;  // key of the column the summary is shown under
+    SummaryKind kind = SummaryKind::Count;
+    QString of;     // field summed / averaged; empty: the field of `under`
+    QString format; // number pattern; empty: money columns "#,###,##0.00", others "#,###,##0.##"
+};
+
 struct GridColumn
 {
     QString field;   // dataset field; empty for an unbound (custom) column

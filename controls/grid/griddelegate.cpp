@@ -4,6 +4,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -76,6 +78,10 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
 {
     const int col = index.column();
     const int srow = m_model->sourceRow(index.row());
+    if (srow < 0) {
+        paintGroupRow(p, opt, index);
+        return;
+    }
     const GridColumn &c = m_model->column(col);
     const bool selected = opt.state & QStyle::State_Selected;
     const QColor &bg = selected ? m_colors->selected : ((index.row() & 1) ? m_colors->odd : m_colors->even);
@@ -164,6 +170,47 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
     }
 }
 
+void GridDelegate::paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const
+{
+    const bool selected = opt.state & QStyle::State_Selected;
+    p->fillRect(opt.rect, selected ? m_colors->selected : m_colors->group);
+    p->setPen(selected ? m_colors->selectedText : m_colors->text);
+    const int header = m_model->groupOfHeader(index.row());
+    if (header >= 0) {
+        // The caption runs across the row: each cell draws its slice of it,
+        // placed from the row's first shown column.
+        const auto *view = qobject_cast<const QTableView *>(opt.widget);
+        int left = opt.rect.left();
+        if (view) {
+            const QHeaderView *h = view->horizontalHeader();
+            for (int v = 0; v < h->count(); ++v)
+                if (!h->isSectionHidden(h->logicalIndex(v))) {
+                    left = view->columnViewportPosition(h->logicalIndex(v));
+                    break;
+                }
+        }
+        const QString text = QString(m_model->isGroupExpanded(header) ? QChar(0x25BE) : QChar(0x25B8)) + QLatin1Char(' ')
+                             + m_model->groupHeaderText(header);
+        QFont f = opt.font;
+        f.setBold(true);
+        p->save();
+        p->setClipRect(opt.rect);
+        p->setFont(f);
+        p->drawText(QRect(left + kPadX, opt.rect.top(), 4000, opt.rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p->restore();
+        return;
+    }
+    const QString sums = m_model->data(index).toString(); // the group's summaries under this column
+    if (!sums.isEmpty()) {
+        const QRect inner = opt.rect.adjusted(kPadX, 1, -kPadX, -1);
+        const NumberFit fit = fitNumber(opt.font, sums, inner.width());
+        p->setFont(fit.font);
+        p->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, fit.text);
+    }
+    p->setPen(m_colors->text);
+    p->drawLine(opt.rect.topLeft(), opt.rect.topRight());
+}
+
 void GridDelegate::paintPicture(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index, int col,
                                 int srow) const
 {
@@ -197,6 +244,8 @@ void GridDelegate::paintPicture(QPainter *p, const QStyleOptionViewItem &opt, co
         if (v >= m_model->rowCount())
             break;
         const int next = m_model->sourceRow(v);
+        if (next < 0)
+            continue; // a group row
         if (const QByteArray *b = m_model->pictureBytes(col, next))
             cache->prefetch(next, *b, target);
     }
@@ -205,7 +254,8 @@ void GridDelegate::paintPicture(QPainter *p, const QStyleOptionViewItem &opt, co
 bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                              const QModelIndex &index)
 {
-    if (event && event->type() == QEvent::ToolTip && index.isValid() && m_model->dataSet()) {
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && m_model->dataSet()
+        && m_model->sourceRow(index.row()) >= 0) {
         const GridColumn &c = m_model->column(index.column());
         const bool textCell = c.kind != CellKind::Icon && c.kind != CellKind::Check && c.kind != CellKind::Memo
                               && !c.wordWrap && (c.kind != CellKind::Custom || bool(c.text));
@@ -242,7 +292,8 @@ int GridDelegate::contentWidth(const QFontMetrics &fm, int column, int srow) con
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem &opt, const QModelIndex &index) const
 {
-    return {contentWidth(opt.fontMetrics, index.column(), m_model->sourceRow(index.row())), opt.fontMetrics.height() + 4};
+    const int srow = m_model->sourceRow(index.row());
+    return {srow >= 0 ? contentWidth(opt.fontMetrics, index.column(), srow) : 0, opt.fontMetrics.height() + 4};
 }
 
 } // namespace kestro

@@ -18,6 +18,7 @@ struct GridColors
     QColor text{0x20, 0x20, 0x20};
     QColor selectedText{255, 255, 255};
     QColor searchMark{0xff, 0xe0, 0x82};
+    QColor group{0xe4, 0xe9, 0xf1}; // group header and footer rows
 };
 
 // How a number shows in a cell `width` pixels wide: never partly. In the
@@ -59,6 +60,7 @@ public:
     int contentWidth(const QFontMetrics &fm, int column, int sourceRow) const;
 
 private:
+    void paintGroupRow(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const;
     void paintPicture(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index, int col, int srow) const;
     const QPixmap &checkPixmap(bool checked, const QWidget *w) const;
 

@@ -157,6 +157,8 @@ private slots:
     void quantityCellsShowCounts();
     void enterOpensOnAFreshPressOnly();
     void pictureCellsDecodeOnceAndFitTheCell();
+    void groupsWithFootersExpandAndCollapse();
+    void groupedExcelExportHasEveryGroupExpanded();
 };
 
 void TstGrid::numberPatternMatchesFormatFloat_data()
@@ -1144,6 +1146,142 @@ void TstGrid::pictureCellsDecodeOnceAndFitTheCell()
     QTRY_VERIFY(!cache->busy() && cache->decodeCount() > decodes + 1);
     // Texts for search and export come from the column's text.
     QCOMPARE(g.model()->filterKey(0, 2), QStringLiteral("Duyuru 2"));
+}
+
+namespace {
+
+// Lines of two brands; the amounts make each group's sum distinct.
+DataSet makeLines()
+{
+    DataSet d;
+    d.addField(QStringLiteral("NO"), FieldType::Int32);
+    d.addField(QStringLiteral("MARKA"), FieldType::WideString);
+    d.addField(QStringLiteral("TUTAR"), FieldType::Float);
+    const struct { int no; const char *marka; double tutar; } rows[] = {
+        {1, "VALEO", 10.5}, {2, "BOSCH", 100}, {3, "VALEO", 20}, {4, "BOSCH", 200.25}, {5, "ÇELİK", 7}};
+    for (const auto &r : rows) {
+        const int row = d.appendRow();
+        d.setValue(row, 0, r.no);
+        d.setValue(row, 1, QString::fromUtf8(r.marka));
+        d.setValue(row, 2, r.tutar);
+    }
+    d.first();
+    return d;
+}
+
+std::vector<GridColumn> lineColumns()
+{
+    return {GridColumn::make(QStringLiteral("NO"), QStringLiteral("No"), 1, true, CellKind::Number),
+            GridColumn::make(QStringLiteral("MARKA"), QStringLiteral("Marka"), 2, true),
+            GridColumn::make(QStringLiteral("TUTAR"), QStringLiteral("Tutar"), 2, true, CellKind::Money)};
+}
+
+} // namespace
+
+void TstGrid::groupsWithFootersExpandAndCollapse()
+{
+    DataSet d = makeLines();
+    DataGrid g;
+    g.setColumns(lineColumns());
+    const int total = g.addSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+    const int sum = g.addGroupSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+    const int count = g.addGroupSummary(QStringLiteral("NO"), SummaryKind::Count);
+    const int avg = g.addGroupSummary(QStringLiteral("MARKA"), SummaryKind::Average, QStringLiteral("TUTAR"));
+    g.setDataSet(&d);
+    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    g.view()->sortByColumn(0, Qt::DescendingOrder); // within groups: by number, descending
+    g.setGroupBy(QStringLiteral("MARKA"));
+    QCOMPARE(g.groupBy(), QStringLiteral("MARKA"));
+    QCOMPARE(g.groupCount(), 3);
+    DataSetModel *m = g.model();
+    // Groups in Turkish order (Ç after B), each: header, rows, footer.
+    QStringList shown;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->groupOfHeader(r) >= 0)
+            shown << m->index(r, 0).data().toString();
+        else if (m->groupOfFooter(r) >= 0)
+            shown << QStringLiteral("= ") + m->index(r, 2).data().toString();
+        else
+            shown << m->index(r, 0).data().toString();
+    }
+    QCOMPARE(shown, (QStringList{"Marka: BOSCH (2)", "4", "2", "= 300,25", "Marka: ÇELİK (1)", "5", "= 7,00",
+                                 "Marka: VALEO (2)", "3", "1", "= 30,50"}));
+    QCOMPARE(g.groupSummaryText(0, count), QStringLiteral("2"));
+    QCOMPARE(g.groupSummaryText(2, avg), QStringLiteral("15,25"));
+    QCOMPARE(g.groupSummaryText(0, sum), QStringLiteral("300,25"));
+    QCOMPARE(g.summaryText(total), QStringLiteral("337,75")); // the grid footer: every row
+
+    // The cursor follows data rows only; group rows never activate.
+    g.resize(500, 400);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy activated(&g, &DataGrid::rowActivated);
+    g.setFocusedRow(2); // dataset row of NO 3
+    QCOMPARE(g.view()->currentIndex().row(), 8);
+    QCOMPARE(d.currentRow(), 2);
+    g.view()->setCurrentIndex(m->index(0, 1)); // the BOSCH header
+    QCOMPARE(g.focusedRow(), -1);
+    QCOMPARE(d.currentRow(), 2);
+
+    // Enter on a header closes it (no activation); Right opens it again.
+    QTest::keyClick(g.view(), Qt::Key_Return);
+    QVERIFY(!g.isGroupExpanded(0));
+    QCOMPARE(m->rowCount(), 8);
+    QCOMPARE(activated.count(), 0);
+    QTest::keyClick(g.view(), Qt::Key_Right);
+    QVERIFY(g.isGroupExpanded(0));
+    QCOMPARE(m->rowCount(), 11);
+    // A click on a header toggles it.
+    const QRect header = g.view()->visualRect(m->index(4, 1));
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, header.center());
+    QVERIFY(!g.isGroupExpanded(1));
+
+    g.collapseAll();
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(g.summaryText(total), QStringLiteral("337,75")); // collapsed rows still count
+    QCOMPARE(m->viewRow(2), -1);
+    g.expandAll();
+    QCOMPARE(m->rowCount(), 11);
+
+    // New content starts collapsed when asked; a filter regroups.
+    g.setCollapseGroupsOnLoad(true);
+    DataSet again = makeLines();
+    g.setDataSet(&again);
+    QCOMPARE(m->rowCount(), 3);
+    QVERIFY(!g.isGroupExpanded(0) && !g.isGroupExpanded(2));
+    g.setFilter(QStringLiteral("MARKA"), {QStringLiteral("VALEO")});
+    QCOMPARE(g.groupCount(), 1);
+    QCOMPARE(g.summaryText(total), QStringLiteral("30,50"));
+    g.clearFilters();
+    g.setGroupBy(QString());
+    QCOMPARE(g.groupCount(), 0);
+    QCOMPARE(m->rowCount(), 5);
+}
+
+void TstGrid::groupedExcelExportHasEveryGroupExpanded()
+{
+    DataSet d = makeLines();
+    DataGrid g;
+    g.setColumns(lineColumns());
+    g.addGroupSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+    g.setDataSet(&d);
+    g.setGroupBy(QStringLiteral("MARKA"));
+    g.collapseAll(); // collapsed on screen, expanded in the file
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gruplu.xlsx"));
+    QVERIFY(ExcelYaz(g, path));
+    const auto sheet = readXlsxSheet(path);
+    QCOMPARE(sheet.value(QStringLiteral("A1")).value, QStringLiteral("No"));
+    QCOMPARE(sheet.value(QStringLiteral("A2")).value, QStringLiteral("Marka: BOSCH (2)"));
+    QCOMPARE(sheet.value(QStringLiteral("A3")).value, QStringLiteral("2"));
+    QCOMPARE(sheet.value(QStringLiteral("B3")).value, QStringLiteral("BOSCH"));
+    QCOMPARE(sheet.value(QStringLiteral("A4")).value, QStringLiteral("4"));
+    QCOMPARE(sheet.value(QStringLiteral("C5")).value, QStringLiteral("300.25")); // BOSCH's sum, under Tutar
+    QCOMPARE(sheet.value(QStringLiteral("C5")).format, QStringLiteral("#,##0.00"));
+    QCOMPARE(sheet.value(QStringLiteral("A6")).value, QStringLiteral("Marka: ÇELİK (1)"));
+    QCOMPARE(sheet.value(QStringLiteral("A9")).value, QStringLiteral("Marka: VALEO (2)"));
+    QCOMPARE(sheet.value(QStringLiteral("C12")).value, QStringLiteral("30.5"));
+    QVERIFY(!sheet.contains(QStringLiteral("A13")));
 }
 
 QTEST_MAIN(TstGrid)
