@@ -1,6 +1,7 @@
 #include "carisecimi.h"
 
 #include "aramametni.h"
+#include "bakiyesiparisler.h"
 #include "loginform.h"
 #include "mainwindow.h"
 #include "messages.h"
@@ -24,6 +25,10 @@ CariSecimi::CariSecimi(TForm1 &w, Sekmeler &s) : QObject(&w), m_window(w), m_sek
 bool CariSecimi::Ac(QWidget *owner, ServerConnection &bag, TSonucBilgisi &bilgi)
 {
     Tseccari d(owner, bag, bilgi);
+    // "Bakiyelerini Göster": the balances dialog of orders/, for the copy's account.
+    connect(&d, &Tseccari::bakiyeleriGosterIstendi, &d, [&d, &bag](const TSonucBilgisi &kopya) {
+        Tbakiyesiparisler::BaskaCariIcinGoster(&d, bag, kopya, kopya.CARINO());
+    });
     d.SepetSayisiYaz();
     d.TusSonuclari();
     return ModalCalistir(d) == QDialog::Accepted;

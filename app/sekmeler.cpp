@@ -1,20 +1,23 @@
 #include "sekmeler.h"
 
 #include "aramametni.h"
+#include "bakiyelersekmesi.h"
 #include "carisecimi.h"
 #include "duyurularsekmesi.h"
 #include "ekstresekmesi.h"
+#include "gorunum.h"
 #include "hareketstok.h"
+#include "messages.h"
+#include "oncekisiparisler.h"
 #include "raporform.h"
 #include "sanalpos.h"
-#include "gorunum.h"
-#include "messages.h"
 #include "sekmeicerigi.h"
 #include "sepet.h"
 #include "sepeteekle.h"
 #include "sepetsekmesi.h"
 #include "stoklistesi.h"
 #include "tanitimlar.h"
+#include "tumsiparisler.h"
 #include "yenikampanya.h"
 
 #include <QAction>
@@ -51,6 +54,8 @@ const SekmeSatiri kSekmeTablosu[] = {
          t->setAramaKutusu(k.pencere.araedit);
          return t;
      }},
+    {S::OncekiSiparisler, Y::OncekiSiparisler,
+     [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * { return new OncekiSiparislerSekmesi(k.pencere.bagc, k.pencere.sbilgi, m); }},
     {S::YeniStoklar, Y::YeniStoklar,
      [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * {
          return new SecilmisStoklarSekmesi(StokKaynagi::YeniStoklar, *k.sepet, *k.ekle, m);
@@ -65,13 +70,15 @@ const SekmeSatiri kSekmeTablosu[] = {
      [](Sekmeler &k, QWidget *) -> SekmeIcerigi * { return new SanalPosSekmesi(k.pencere.bagc, k.pencere.sbilgi); }},
     {S::Duyurular, Y::Duyurular,
      [](Sekmeler &k, QWidget *m) -> SekmeIcerigi * { return new DuyurularSekmesi(k.pencere.bagc, m); }},
+    {S::Bakiyeler, std::nullopt,
+     [](Sekmeler &k, QWidget *) -> SekmeIcerigi * { return new BakiyelerSekmesi(k.pencere.bagc, k.pencere.sbilgi); }},
 };
 
 } // namespace
 
 Sekmeler *Sekmeler::Kur(TForm1 &window) { return new Sekmeler(window); }
 
-Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w)
+Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w), m_gosterilen(w.sayfalar()->currentIndex())
 {
     sepet = new Sepet(w.bagc, w.sbilgi, this);
     ekle = new SepeteEkleAkisi(*sepet, &w, this);
@@ -84,8 +91,12 @@ Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w)
         connect(t, &SekmeIcerigi::captionChanged, this, [&w, sayfa](const QString &c) { w.sekmeBasligiYaz(sayfa, c); });
     }
     connect(w.sayfalar(), &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0 && index < TForm1::SekmeSayisi && m_icerik[size_t(index)])
-            m_icerik[size_t(index)]->sekmeGosterildi();
+        auto icerik = [this](int i) { return i >= 0 && i < TForm1::SekmeSayisi ? m_icerik[size_t(i)] : nullptr; };
+        if (SekmeIcerigi *onceki = icerik(m_gosterilen); onceki && m_gosterilen != index)
+            onceki->sekmeGizlendi();
+        m_gosterilen = index;
+        if (SekmeIcerigi *t = icerik(index))
+            t->sekmeGosterildi();
     });
     w.duzenKancasiEkle([this](int tip) {
         for (SekmeIcerigi *t : m_icerik)
@@ -133,6 +144,15 @@ void Sekmeler::eylemleriBagla()
         if (w.sayfalar()->currentIndex() == i)
             w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); // shown again: the flow runs again
         w.sayfalar()->setCurrentIndex(i);
+    });
+
+    // Stock list popup "Siparişleri Göster": the order lines of the focused stock (orders/).
+    stok->siparisleriGoster->setEnabled(true);
+    connect(stok->siparisleriGoster, &QAction::triggered, this, [&w, stok] {
+        const int stokno = stok->odakStokNo();
+        if (stokno == 0)
+            return;
+        GuvenliCalistir([&] { SiparisHareketleriGoster(&w, w.bagc, w.sbilgi, stokno); });
     });
 }
 

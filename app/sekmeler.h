@@ -44,6 +44,7 @@ private:
     explicit Sekmeler(TForm1 &window);
     void eylemleriBagla();
     std::array<SekmeIcerigi *, TForm1::SekmeSayisi> m_icerik{};
+    int m_gosterilen; // the current page, told when another becomes current
 };
 
 } // namespace kestro

@@ -7,6 +7,7 @@
 #include "pricing.h"
 #include "search.h"
 #include "seedreps.h"
+#include "seedorders.h"
 #include "numberformat.h"
 #include "promoseed.h"
 
@@ -422,6 +423,7 @@ void seedDemonstration(const SeedOptions &opt)
     seedStocks(r, std::max(10, opt.stocks));
     seedHistory(r, std::max(10, opt.stocks), std::min(opt.accounts, 200));
     seedDealerStatement(std::max(10, opt.stocks));
+    seedOrderShowcase(std::max(10, opt.stocks));
     seedPromotions();
     seedPromoContent();
     seedRepresentativeDemo();

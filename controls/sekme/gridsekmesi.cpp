@@ -38,13 +38,14 @@ GridSekmesi::GridSekmesi(QString ad, QWidget *busy, QWidget *parent)
             // The worker filled a dataset of its own: the shown one changes only on this thread.
             if (!basarisiz) {
                 veri() = std::move(m_yuklenen);
-                emit captionChanged(QString::number(veri().rowCount()) + QLatin1Char('=') + m_ad);
+                if (!m_ad.isEmpty())
+                    emit captionChanged(QString::number(veri().rowCount()) + QLatin1Char('=') + m_ad);
             }
             m_yuklenen = DataSet();
-            yuklemeBitti(basarisiz);
             m_grid->setDataSet(&veri());
             m_grid->endUpdate();
             m_grid->setEnabled(true);
+            yuklemeBitti(basarisiz);
             if (m_busy)
                 m_busy->hide();
             if (basarisiz && (m_hataFirlatti || !m_isKendiBildirir))

@@ -26,7 +26,8 @@ class GridSekmesi : public SekmeIcerigi
 {
     Q_OBJECT
 public:
-    // `ad`: the name after "N=" in the caption; `busy`: indicator shown while loading (may be null).
+    // `ad`: the name after "N=" in the caption (empty: the caption is left alone);
+    // `busy`: indicator shown while loading (may be null).
     GridSekmesi(QString ad, QWidget *busy, QWidget *parent = nullptr);
     ~GridSekmesi() override;
 
@@ -48,7 +49,7 @@ protected:
     using Is = std::function<bool(DataSet &into)>;
     // Called on the UI thread when a load starts (after the grid is detached).
     virtual Is yukleHazirla() = 0;
-    // UI thread, after a load: the dataset is in place (when it succeeded), the grid not yet attached.
+    // UI thread, after a load: the dataset is in place (when it succeeded), the grid attached and enabled.
     virtual void yuklemeBitti(bool basarisiz) { Q_UNUSED(basarisiz); }
     // A work that reports its own failed connection sets this, so the tab does not report it twice.
     void setIsKendiHatasiniBildirir(bool v) { m_isKendiBildirir = v; }

@@ -15,6 +15,8 @@ public:
 
     // The tab became the current one.
     virtual void sekmeGosterildi() {}
+    // Another tab became the current one after this.
+    virtual void sekmeGizlendi() {}
     // After sign-in: columns and commands by user type.
     virtual void kullaniciTipineGoreDuzenle(int musteriTipi) { Q_UNUSED(musteriTipi); }
 

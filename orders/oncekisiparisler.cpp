@@ -1,0 +1,103 @@
+#include "oncekisiparisler.h"
+
+#include "bakiyesiparisler.h"
+#include "datagrid.h"
+#include "helpers.h"
+#include "messages.h"
+#include "servercall.h"
+#include "siparisayrintisi.h"
+#include "sonucbilgisi.h"
+#include "tumsiparisler.h"
+
+#include <QMenu>
+
+namespace kestro {
+
+namespace {
+
+std::vector<GridColumn> oncekiKolonlari()
+{
+    using C = GridColumn;
+    return {
+        C::make("CARINO", {}, 1, false).hiddenFromChooser(),
+        C::make("IDNO", "Sipariş No", 1, true, CellKind::Number),
+        C::make("TARIH", "Tarih", 1, true),
+        C::make("KUR", "Kur", 1, false).hiddenFromChooser(),
+        C::make("KURTL", "Kur TL", 1, false).hiddenFromChooser(),
+        C::make("VERENIDNO", {}, 1, false).hiddenFromChooser(),
+        C::make("KARGO", "Kargo Türü", 1, true),
+        C::make("TESLIM", "Teslim", 1, true),
+        C::make("VEREN", "Veren", 1, true),
+        C::make("CARIKOD", "Cari Kod", 1, false),
+        C::make("CARIADI", "Cari Adı", 1, false),
+        C::make("VERGI", "Vergi Tutarı", 1, true, CellKind::Money),
+        C::make("NETTUTAR", "Net Tutar", 1, true, CellKind::Money),
+        C::make("TUTAR", "Tutar", 1, true, CellKind::Money),
+        C::make("DURUM", "Durum", 1, true),
+        C::make("KARGOADI", "Kargo Adı", 1, true),
+        C::make("VERENINNOTU", "Verenin Notu", 1, true, CellKind::Memo),
+        C::make("ALANNOTU", "Alanın Notu", 1, true, CellKind::Memo),
+    };
+}
+
+} // namespace
+
+OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(ServerConnection &bagc, TSonucBilgisi &sbilgi, QWidget *busy,
+                                                 QWidget *parent)
+    : GridSekmesi(QString(), busy, parent), ONCEKILER(veri()), cxGridDBTableView2(tablo()), m_bagc(bagc),
+      m_sbilgi(sbilgi)
+{
+    cxGridDBTableView2->setObjectName(QStringLiteral("cxGridDBTableView2"));
+    cxGridDBTableView2->setColumns(oncekiKolonlari());
+    cxGridDBTableView2->setHeaderHeight(40);
+    cxGridDBTableView2->setRowHeight(40);
+    cxGridDBTableView2->addSummary("IDNO", SummaryKind::Count);
+
+    poponceki = new QMenu(this);
+    S1 = poponceki->addAction(QStringLiteral("Siparişi İncele"), this, [this] { GuvenliCalistir([this] { S1Click(); }); });
+    poponceki->addSeparator();
+    SipariBakiyeleriniz1 = poponceki->addAction(QStringLiteral("Sipariş Bakiyeleriniz"), this,
+                                                [this] { GuvenliCalistir([this] { SipariBakiyeleriniz1Click(); }); });
+    poponceki->addSeparator();
+    T1 = poponceki->addAction(QStringLiteral("Tüm Siparişler"), this, [this] { GuvenliCalistir([this] { T1Click(); }); });
+    cxGridDBTableView2->setPopupMenu(poponceki);
+    connect(cxGridDBTableView2, &DataGrid::rowActivated, this, [this] { GuvenliCalistir([this] { S1Click(); }); });
+}
+
+GridSekmesi::Is OncekiSiparislerSekmesi::yukleHazirla()
+{
+    // OncekiSiparisleriAl, on a clone of the connection.
+    return [&bagc = m_bagc, carino = m_sbilgi.CARINO()](DataSet &into) {
+        return !KlonlaCagir(bagc, 0, [&](TServerMethods1Client &proxy) {
+            DataSet result = proxy.OncekiSiparisler(carino);
+            FloatAlanlariBicimle(result);
+            into = std::move(result);
+        });
+    };
+}
+
+void OncekiSiparislerSekmesi::yuklemeBitti(bool)
+{
+    cxGridDBTableView2->bestFit();
+    cxGridDBTableView2->setColumnWidth(QStringLiteral("VERENINNOTU"), 200);
+    cxGridDBTableView2->setColumnWidth(QStringLiteral("ALANNOTU"), 200);
+}
+
+void OncekiSiparislerSekmesi::S1Click()
+{
+    if (cxGridDBTableView2->focusedRow() < 0)
+        return;
+    const int idno = int(cxGridDBTableView2->focusedValue(QStringLiteral("IDNO")).toLongLong());
+    std::unique_ptr<Tayrinti_siparis> d = Tayrinti_siparis::Ac(window(), m_bagc, m_sbilgi, idno);
+    if (d)
+        ModalCalistir(*d);
+}
+
+void OncekiSiparislerSekmesi::SipariBakiyeleriniz1Click()
+{
+    Tbakiyesiparisler::BakiyeSiparisleriGoster(window(), m_bagc, m_sbilgi);
+}
+
+void OncekiSiparislerSekmesi::T1Click() { SiparisHareketleriGoster(window(), m_bagc, m_sbilgi, 0); }
+
+} // namespace kestro
