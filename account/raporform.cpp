@@ -29,7 +29,7 @@ std::vector<C> siparisKolonlari()
         return C::make(QLatin1String(f), QLatin1String(f), 1, shown, k);
     };
     const CellKind N = CellKind::Number;
-    return {col("SATICIADI", true), col("TARIH", true), col("IDNO", false, N), col("VERGI", true, N),
+    return {col("SATICIADI", false), col("TARIH", true), col("IDNO", false, N), col("VERGI", true, N),
             col("NETTUTAR", true, N), col("TUTAR", true, N), col("CARINO", false, N), col("KUR", false),
             col("KURTL", false, N), col("VERENIDNO", false, N), col("KARGO", true), col("TESLIM", true),
             col("VEREN", true), col("CARIKOD", true), col("CARIADI", true), col("DURUM", true), col("KARGOADI", true)};
@@ -104,6 +104,11 @@ Traporform::Traporform(QWidget *owner, const ServerConnection &bagc, const TSonu
     cxGrid1DBTableView1->setAccessibleName(QStringLiteral("Alınan Siparişler"));
     cxGrid1DBTableView1->addSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
     cxGrid1DBTableView1->addSummary(QStringLiteral("TARIH"), SummaryKind::Count);
+    // Grouped by representative; after every load only the group rows with their footers show.
+    cxGrid1DBTableView1->setGroupBy(QStringLiteral("SATICIADI"));
+    cxGrid1DBTableView1->addGroupSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
+    cxGrid1DBTableView1->addGroupSummary(QStringLiteral("TARIH"), SummaryKind::Count);
+    cxGrid1DBTableView1->setCollapseGroupsOnLoad(true);
     auto *l1 = new QVBoxLayout(tabsiparis);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->addWidget(cxGrid1DBTableView1);
@@ -157,15 +162,19 @@ bool Traporform::raporYukle(Rapor rapor, DataSet &into, DataGrid &grid)
 
 void Traporform::AlinanSiparisleriGetir()
 {
-    if (raporYukle(&TServerMethods1Client::RaporAlinanSiparisler, siparis, *cxGrid1DBTableView1))
-        sigdir(*cxGrid1DBTableView1, {QStringLiteral("TUTAR"), QStringLiteral("TARIH")});
+    if (!raporYukle(&TServerMethods1Client::RaporAlinanSiparisler, siparis, *cxGrid1DBTableView1))
+        return;
+    sigdir(*cxGrid1DBTableView1, {QStringLiteral("TUTAR"), QStringLiteral("TARIH")});
+    cxGrid1DBTableView1->collapseAll();
 }
 
 void Traporform::SatilanStoklariGetir()
 {
-    if (raporYukle(&TServerMethods1Client::RaporEnCokSatilanStoklar, stok, *cxGridDBTableView1))
-        sigdir(*cxGridDBTableView1, {QStringLiteral("MIKTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TLVERGI"),
-                                     QStringLiteral("TUTAR")});
+    if (!raporYukle(&TServerMethods1Client::RaporEnCokSatilanStoklar, stok, *cxGridDBTableView1))
+        return;
+    sigdir(*cxGridDBTableView1, {QStringLiteral("MIKTAR"), QStringLiteral("NETTUTAR"), QStringLiteral("TLVERGI"),
+                                 QStringLiteral("TUTAR")});
+    cxGridDBTableView1->collapseAll(); // the grid has no groups: nothing changes
 }
 
 void RaporlariGoster(QWidget *owner, const ServerConnection &bagc, const TSonucBilgisi &sbilgi)

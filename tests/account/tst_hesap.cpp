@@ -391,6 +391,19 @@ private slots:
                 QVERIFY2(reps.size() >= 3, qPrintable(QString::number(reps.size())));
             else
                 QCOMPARE(reps, QSet<QString>{temsilci.SaticiAdi()});
+            // One group per representative, collapsed, each footer with its sum of TUTAR and count of TARIH.
+            DataGrid &g = *f.cxGrid1DBTableView1;
+            QCOMPARE(g.groupBy(), QStringLiteral("SATICIADI"));
+            QCOMPARE(g.groupCount(), int(reps.size()));
+            double groupsTotal = 0;
+            int groupsCount = 0;
+            for (int i = 0; i < g.groupCount(); ++i) {
+                QVERIFY(!g.isGroupExpanded(i));
+                groupsTotal += turkishLocale().toDouble(g.groupSummaryText(i, 0).remove(QLatin1Char('.')));
+                groupsCount += g.groupSummaryText(i, 1).toInt();
+            }
+            QVERIFY(qAbs(groupsTotal - sum) < 0.01 * g.groupCount());
+            QCOMPARE(groupsCount, f.siparis.rowCount());
 
             f.PageControl1->setCurrentWidget(f.tabstok);
             f.Button1->click();
