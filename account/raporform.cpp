@@ -109,6 +109,7 @@ Traporform::Traporform(QWidget *owner, const ServerConnection &bagc, const TSonu
     cxGrid1DBTableView1->addGroupSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
     cxGrid1DBTableView1->addGroupSummary(QStringLiteral("TARIH"), SummaryKind::Count);
     cxGrid1DBTableView1->setCollapseGroupsOnLoad(true);
+    cxGrid1DBTableView1->setGroupFootersAlwaysVisible(true);
     auto *l1 = new QVBoxLayout(tabsiparis);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->addWidget(cxGrid1DBTableView1);

@@ -900,6 +900,8 @@ void DataGrid::setGroupExpanded(int group, bool expanded) { m_model->setGroupExp
 bool DataGrid::isGroupExpanded(int group) const { return m_model->isGroupExpanded(group); }
 void DataGrid::setCollapseGroupsOnLoad(bool on) { m_model->setCollapseGroupsOnLoad(on); }
 
+void DataGrid::setGroupFootersAlwaysVisible(bool on) { m_model->setGroupFootersAlwaysShown(on); }
+
 int DataGrid::addGroupSummary(const GridSummary &s)
 {
     std::vector<GridSummary> all = m_model->groupSummaries();

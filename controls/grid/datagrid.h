@@ -128,6 +128,7 @@ public:
     void setGroupExpanded(int group, bool expanded);
     bool isGroupExpanded(int group) const;
     void setCollapseGroupsOnLoad(bool on); // every new content starts collapsed
+    void setGroupFootersAlwaysVisible(bool on); // a collapsed group shows its footer too
     int addGroupSummary(const GridSummary &s);
     int addGroupSummary(const QString &under, SummaryKind kind, const QString &of = {}, const QString &format = {})
     {

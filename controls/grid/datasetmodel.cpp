@@ -229,8 +229,11 @@ void DataSetModel::buildShown()
         Group &gr = m_groups[g];
         gr.header = int(m_shown.size());
         m_shown.push_back(-1 - 2 * int(g));
-        if (!isGroupExpanded(int(g)))
+        if (!isGroupExpanded(int(g))) {
+            if (footers && m_footersAlways)
+                m_shown.push_back(-2 - 2 * int(g));
             continue;
+        }
         for (int i = gr.first; i < gr.last; ++i) {
             m_inverse[size_t(m_map[size_t(i)])] = int(m_shown.size());
             m_shown.push_back(m_map[size_t(i)]);
@@ -390,7 +393,8 @@ void DataSetModel::setGroupExpanded(int group, bool expanded)
     if (group < 0 || group >= int(m_groups.size()) || isGroupExpanded(group) == expanded)
         return;
     const Group &g = m_groups[size_t(group)];
-    const int rows = (g.last - g.first) + (m_groupSummaries.empty() ? 0 : 1);
+    // A footer shown for collapsed groups too stays when the group opens or closes.
+    const int rows = (g.last - g.first) + (m_groupSummaries.empty() || m_footersAlways ? 0 : 1);
     const int header = g.header;
     if (expanded)
         beginInsertRows({}, header + 1, header + rows);
@@ -402,6 +406,17 @@ void DataSetModel::setGroupExpanded(int group, bool expanded)
         endInsertRows();
     else
         endRemoveRows();
+}
+
+void DataSetModel::setGroupFootersAlwaysShown(bool on)
+{
+    if (m_footersAlways == on)
+        return;
+    beginResetModel();
+    m_footersAlways = on;
+    if (m_groupColumn >= 0 && !m_identity)
+        buildShown();
+    endResetModel();
 }
 
 void DataSetModel::setAllGroupsExpanded(bool expanded)

@@ -81,6 +81,8 @@ public:
     void setGroupExpanded(int group, bool expanded);
     void setAllGroupsExpanded(bool expanded);
     void setCollapseGroupsOnLoad(bool on) { m_collapseOnLoad = on; }
+    // Group footers under collapsed group rows as well.
+    void setGroupFootersAlwaysShown(bool on);
     // The group a header (footer) row shows, -1 for a data row.
     int groupOfHeader(int viewRow) const;
     int groupOfFooter(int viewRow) const;
@@ -173,6 +175,7 @@ private:
     QHash<QString, bool> m_groupExpanded; // by group key, over the default
     bool m_groupsExpanded = true;
     bool m_collapseOnLoad = false;
+    bool m_footersAlways = false;
     std::vector<GridSummary> m_groupSummaries;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

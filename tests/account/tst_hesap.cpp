@@ -403,6 +403,8 @@ private slots:
                 groupsCount += g.groupSummaryText(i, 1).toInt();
             }
             QVERIFY(qAbs(groupsTotal - sum) < 0.01 * g.groupCount());
+            // Collapsed: a group row and its footer per representative, nothing else.
+            QCOMPARE(g.view()->model()->rowCount(), 2 * g.groupCount());
             QCOMPARE(groupsCount, f.siparis.rowCount());
 
             f.PageControl1->setCurrentWidget(f.tabstok);
