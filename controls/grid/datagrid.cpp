@@ -5,13 +5,18 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -482,7 +487,37 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_model(new DataSetModel(
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
+
+    m_findBar = new QWidget(this);
+    auto *findLay = new QHBoxLayout(m_findBar);
+    findLay->setContentsMargins(4, 2, 4, 2);
+    auto *findLabel = new QLabel(QStringLiteral("Bul:"), m_findBar);
+    m_findEdit = new QLineEdit(m_findBar);
+    m_findEdit->setObjectName(QStringLiteral("bulKutusu"));
+    m_findEdit->setAccessibleName(QStringLiteral("Bul"));
+    m_findEdit->setClearButtonEnabled(true);
+    findLabel->setBuddy(m_findEdit);
+    auto *findClose = new QToolButton(m_findBar);
+    findClose->setText(QStringLiteral("Kapat"));
+    findClose->setAccessibleName(QStringLiteral("Bulmayı Kapat"));
+    findLay->addWidget(findLabel);
+    findLay->addWidget(m_findEdit, 1);
+    findLay->addWidget(findClose);
+    m_findBar->hide();
+    lay->addWidget(m_findBar);
     lay->addWidget(m_view);
+    m_findTimer = new QTimer(this);
+    m_findTimer->setSingleShot(true);
+    m_findTimer->setInterval(150); // typing runs one filter, not one per letter
+    connect(m_findTimer, &QTimer::timeout, this, &DataGrid::applyFind);
+    connect(m_findEdit, &QLineEdit::textChanged, m_findTimer, qOverload<>(&QTimer::start));
+    connect(findClose, &QToolButton::clicked, this, &DataGrid::hideFindPanel);
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &DataGrid::showFindPanel);
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), m_findEdit);
+    close->setContext(Qt::WidgetShortcut);
+    connect(close, &QShortcut::activated, this, &DataGrid::hideFindPanel);
     lay->addWidget(m_footer);
     m_footer->hide();
 
@@ -917,6 +952,45 @@ QString DataGrid::groupSummaryText(int group, int summary) const
         || summary >= int(m_model->groupSummaries().size()))
         return {};
     return m_model->groupSummaryText(group, summary);
+}
+
+// ---- find panel
+
+void DataGrid::showFindPanel()
+{
+    m_findBar->show();
+    m_findEdit->setFocus(Qt::ShortcutFocusReason);
+    m_findEdit->selectAll();
+}
+
+void DataGrid::hideFindPanel()
+{
+    m_findBar->hide();
+    setFindText(QString());
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
+bool DataGrid::findPanelVisible() const { return !m_findBar->isHidden(); }
+
+void DataGrid::setFindText(const QString &text)
+{
+    if (m_findEdit->text() != text) {
+        const QSignalBlocker block(m_findEdit);
+        m_findEdit->setText(text);
+    }
+    m_findTimer->stop();
+    applyFind();
+}
+
+QString DataGrid::findText() const { return m_model->findText(); }
+
+void DataGrid::applyFind()
+{
+    std::vector<int> shown;
+    for (const QString &key : visibleColumns())
+        shown.push_back(colIndex(key));
+    m_model->setFind(m_findEdit->text(), shown);
+    m_view->viewport()->update();
 }
 
 // ---- filters

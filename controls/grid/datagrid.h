@@ -41,7 +41,9 @@
 #include <QTableView>
 #include <QWidget>
 
+class QLineEdit;
 class QMenu;
+class QTimer;
 
 namespace kestro {
 
@@ -136,6 +138,14 @@ public:
     }
     QString groupSummaryText(int group, int summary) const;
 
+    // ---- find panel (Ctrl+F): rows containing the typed text in any shown
+    // column, Turkish-folded; Escape closes it and shows every row again.
+    void showFindPanel();
+    void hideFindPanel();
+    bool findPanelVisible() const;
+    void setFindText(const QString &text); // applied at once (typing waits a moment)
+    QString findText() const;
+
     // ---- header filters
     void setFilter(const QString &key, const QStringList &values); // empty list clears
     void clearFilter(const QString &key);
@@ -178,8 +188,12 @@ private:
     void computeSummaries() const;
     int numberWidth(int column) const; // widest value of a number column, 0 for others
 
+    void applyFind();
     DataSetModel *m_model;
     GridView *m_view;
+    QWidget *m_findBar = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QTimer *m_findTimer = nullptr;
     GridFooter *m_footer;
     GridDelegate *m_delegate;
     GridColors m_colors;

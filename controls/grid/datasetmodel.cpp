@@ -10,6 +10,23 @@
 
 namespace kestro {
 
+QString TurkceKatla(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        switch (c.unicode()) {
+        case u'İ': case u'I': case u'ı': c = QLatin1Char('i'); break;
+        case u'Ş': case u'ş': c = QLatin1Char('s'); break;
+        case u'Ğ': case u'ğ': c = QLatin1Char('g'); break;
+        case u'Ü': case u'ü': c = QLatin1Char('u'); break;
+        case u'Ö': case u'ö': c = QLatin1Char('o'); break;
+        case u'Ç': case u'ç': c = QLatin1Char('c'); break;
+        default: c = c.toLower();
+        }
+    }
+    return out;
+}
+
 DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 DataSetModel::~DataSetModel()
@@ -179,7 +196,9 @@ int DataSetModel::viewRow(int srow) const
 
 void DataSetModel::rebuildRows()
 {
-    const bool filtered = std::any_of(m_filters.begin(), m_filters.end(), [](const auto &s) { return !s.isEmpty(); });
+    const bool finding = !m_findFolded.isEmpty();
+    const bool filtered = finding
+                          || std::any_of(m_filters.begin(), m_filters.end(), [](const auto &s) { return !s.isEmpty(); });
     const bool sorted = m_sortColumn >= 0 && m_sortColumn < int(m_columns.size());
     const bool grouped = m_groupColumn >= 0 && m_groupColumn < int(m_columns.size());
     m_identity = !filtered && !sorted && !grouped;
@@ -197,6 +216,10 @@ void DataSetModel::rebuildRows()
         for (size_t c = 0; keep && c < m_filters.size(); ++c)
             if (!m_filters[c].isEmpty())
                 keep = m_filters[c].contains(filterKey(int(c), r));
+        if (keep && finding)
+            keep = std::any_of(m_findColumns.begin(), m_findColumns.end(), [&](int c) {
+                return TurkceKatla(filterKey(c, r)).contains(m_findFolded);
+            });
         if (keep)
             m_map.push_back(r);
     }
@@ -294,6 +317,23 @@ void DataSetModel::setFilter(int column, const QSet<QString> &values)
         return;
     beginResetModel();
     m_filters[size_t(column)] = values;
+    rebuildRows();
+    endResetModel();
+    emit contentChanged();
+    if (m_ds)
+        emit dataSetCursorMoved(m_ds->currentRow());
+}
+
+void DataSetModel::setFind(const QString &text, const std::vector<int> &columns)
+{
+    beginResetModel();
+    m_findText = text;
+    m_findFolded = TurkceKatla(text);
+    m_findColumns.clear();
+    for (int c : columns)
+        if (c >= 0 && c < int(m_columns.size()) && m_columns[size_t(c)].kind != CellKind::Check
+            && m_columns[size_t(c)].kind != CellKind::Picture)
+            m_findColumns.push_back(c);
     rebuildRows();
     endResetModel();
     emit contentChanged();

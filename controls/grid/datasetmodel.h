@@ -21,6 +21,10 @@
 
 namespace kestro {
 
+// Text folded for the find panel: lower case, Turkish letters and the four
+// i's (i, İ, ı, I) as their plain Latin letter, so "isik" finds "IŞIK".
+QString TurkceKatla(const QString &text);
+
 class DataSetModel : public QAbstractTableModel, public DataSetObserver
 {
     Q_OBJECT
@@ -97,6 +101,10 @@ public:
     double summarize(const GridSummary &s, int first, int last, bool *empty) const;
     QString summaryText(const GridSummary &s, double value) const;
 
+    // Find: keep rows where one of `columns` contains `text` (folded); empty text: all.
+    void setFind(const QString &text, const std::vector<int> &columns);
+    QString findText() const { return m_findText; }
+
     // Header filters: keep rows whose filter key in that column is one of `values`.
     void setFilter(int column, const QSet<QString> &values);
     void clearFilter(int column);
@@ -162,6 +170,8 @@ private:
     std::vector<int> m_map;
     std::vector<int> m_inverse; // source row -> view row when not identity
     std::vector<QSet<QString>> m_filters;
+    QString m_findText, m_findFolded;
+    std::vector<int> m_findColumns;
     void buildShown(); // group rows and the rows of expanded groups into m_shown
     struct Group
     {

@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
@@ -159,6 +160,9 @@ private slots:
     void pictureCellsDecodeOnceAndFitTheCell();
     void groupsWithFootersExpandAndCollapse();
     void groupedExcelExportHasEveryGroupExpanded();
+    void turkishFolding_data();
+    void turkishFolding();
+    void findPanelFiltersShownColumns();
 };
 
 void TstGrid::numberPatternMatchesFormatFloat_data()
@@ -1282,6 +1286,65 @@ void TstGrid::groupedExcelExportHasEveryGroupExpanded()
     QCOMPARE(sheet.value(QStringLiteral("A9")).value, QStringLiteral("Marka: VALEO (2)"));
     QCOMPARE(sheet.value(QStringLiteral("C12")).value, QStringLiteral("30.5"));
     QVERIFY(!sheet.contains(QStringLiteral("A13")));
+}
+
+void TstGrid::turkishFolding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("dotted and dotless") << "İIıi" << "iiii";
+    QTest::newRow("letters") << "IŞIK ĞÜÖÇ şğüöç" << "isik guoc sguoc";
+    QTest::newRow("plain") << "Fren Balatası 12" << "fren balatasi 12";
+}
+
+void TstGrid::turkishFolding()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(TurkceKatla(text), folded);
+}
+
+void TstGrid::findPanelFiltersShownColumns()
+{
+    DataSet d = makeStock();
+    DataGrid g;
+    g.setColumns(stockColumns());
+    const int count = g.addSummary(QStringLiteral("ADI"), SummaryKind::Count);
+    g.setDataSet(&d);
+    g.resize(700, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    auto *edit = g.findChild<QLineEdit *>(QStringLiteral("bulKutusu"));
+    QVERIFY(edit);
+    QVERIFY(!g.findPanelVisible());
+    g.view()->setFocus();
+    QTest::keyClick(g.view(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(g.findPanelVisible());
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("BARDAGI")); // "Çay bardağı", folded
+    QTRY_COMPARE(g.visibleRowCount(), 1);
+    QCOMPARE(g.focusedValue(QStringLiteral("STOK_STOKNO")).toInt(), 10);
+    QCOMPARE(g.summaryText(count), QStringLiteral("1"));
+    auto rows = [&](const QString &text) {
+        g.setFindText(text);
+        QList<int> out;
+        for (int r = 0; r < g.visibleRowCount(); ++r)
+            out << d.asInt(g.model()->sourceRow(r), 0);
+        return out;
+    };
+    QCOMPARE(rows(QStringLiteral("çay")), QList<int>{10});
+    QCOMPARE(rows(QStringLiteral("ca")), (QList<int>{10, 11})); // Çay, Cam
+    QCOMPARE(rows(QStringLiteral("yolda")), QList<int>{13});     // a status by its name
+    QCOMPARE(rows(QStringLiteral("1.234,50")), QList<int>{10});  // money as shown
+    QCOMPARE(rows(QStringLiteral("ikinci")), QList<int>{});      // the note column is hidden
+    g.setColumnVisible(QStringLiteral("NOTU"), true);
+    QCOMPARE(rows(QStringLiteral("ikinci")), QList<int>{10});
+    QCOMPARE(rows(QString()).size(), 4);
+    rows(QStringLiteral("ayna"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!g.findPanelVisible());
+    QCOMPARE(g.visibleRowCount(), 4);
+    QCOMPARE(g.findText(), QString());
 }
 
 QTEST_MAIN(TstGrid)
