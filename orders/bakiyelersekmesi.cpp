@@ -23,6 +23,8 @@ void BakiyelerSekmesi::sekmeGosterildi()
     auto *d = new Tbakiyesiparisler(this, m_bagc, m_sbilgi);
     // Borderless inside the tab, without "Kapat".
     d->setWindowFlags(Qt::Widget);
+    // Exactly the tab's size, whatever the grid's columns would ask for.
+    d->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     d->Button1->hide();
     d->acanaGoreDuzenle(Tbakiyesiparisler::Acan::Sekme);
     layout()->addWidget(d);

@@ -92,17 +92,15 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner, ServerConnection &b, const 
     F1->setVisible(false);
     cxGridDBTableView1->setPopupMenu(PopupMenu1);
 
-    auto *alt = new QHBoxLayout;
     dip = new SiparisDipPaneli(this);
-    alt->addWidget(dip, 1);
-    auto *dugmeler = new QVBoxLayout;
+    root->addWidget(dip);
+    auto *dugmeler = new QHBoxLayout;
     Button1 = new QPushButton(QStringLiteral("Kapat"), this);
     Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    dugmeler->addWidget(Button1);
     dugmeler->addWidget(Button2);
     dugmeler->addStretch();
-    alt->addLayout(dugmeler);
-    root->addLayout(alt);
+    dugmeler->addWidget(Button1);
+    root->addLayout(dugmeler);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button2Click(); }); });
 

@@ -32,6 +32,9 @@ QPlainTextEdit *notKutusu(const char *ad, const QString &baslik, QGroupBox *&gru
     m->setObjectName(QLatin1String(ad));
     m->setReadOnly(true);
     m->setAccessibleName(baslik);
+    // Notes are a few lines: the grid above keeps the height.
+    m->setMaximumHeight(110);
+    m->setMinimumWidth(120);
     lay->addWidget(m);
     return m;
 }
@@ -42,6 +45,7 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
 {
     auto *root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto *bilgiler = new QGroupBox(QStringLiteral("Sipariş Bilgileri"), this);
     auto *form = new QFormLayout(bilgiler);
@@ -91,7 +95,7 @@ SiparisDipPaneli::SiparisDipPaneli(QWidget *parent) : QWidget(parent)
         deger->setAccessibleName(QString::fromUtf8(baslik).chopped(1));
         tform->addRow(b, deger);
     }
-    root->addWidget(tutar, 1);
+    root->addWidget(tutar, 0);
 }
 
 void SiparisDipPaneli::toplamlariYaz(const SiparisToplamlari &t)
