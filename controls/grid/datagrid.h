@@ -138,7 +138,7 @@ public:
     }
     QString groupSummaryText(int group, int summary) const;
 
-    // ---- find panel (Ctrl+F): rows containing the typed text in any shown
+    // ---- find panel (Ctrl+F): rows containing each typed word in a shown
     // column, Turkish-folded; Escape closes it and shows every row again.
     void showFindPanel();
     void hideFindPanel();

@@ -216,10 +216,16 @@ void DataSetModel::rebuildRows()
         for (size_t c = 0; keep && c < m_filters.size(); ++c)
             if (!m_filters[c].isEmpty())
                 keep = m_filters[c].contains(filterKey(int(c), r));
-        if (keep && finding)
-            keep = std::any_of(m_findColumns.begin(), m_findColumns.end(), [&](int c) {
-                return TurkceKatla(filterKey(c, r)).contains(m_findFolded);
-            });
+        if (keep && finding) {
+            // Every typed word in some shown column ("bosch arka": the brand in
+            // one column, the name in another).
+            QStringList cells;
+            for (int c : m_findColumns)
+                cells << TurkceKatla(filterKey(c, r));
+            for (const QString &word : m_findWords)
+                if (keep)
+                    keep = std::any_of(cells.begin(), cells.end(), [&](const QString &t) { return t.contains(word); });
+        }
         if (keep)
             m_map.push_back(r);
     }
@@ -328,7 +334,8 @@ void DataSetModel::setFind(const QString &text, const std::vector<int> &columns)
 {
     beginResetModel();
     m_findText = text;
-    m_findFolded = TurkceKatla(text);
+    m_findFolded = TurkceKatla(text).trimmed();
+    m_findWords = m_findFolded.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     m_findColumns.clear();
     for (int c : columns)
         if (c >= 0 && c < int(m_columns.size()) && m_columns[size_t(c)].kind != CellKind::Check

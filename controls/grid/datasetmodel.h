@@ -101,7 +101,7 @@ public:
     double summarize(const GridSummary &s, int first, int last, bool *empty) const;
     QString summaryText(const GridSummary &s, double value) const;
 
-    // Find: keep rows where one of `columns` contains `text` (folded); empty text: all.
+    // Find: keep rows where each word of `text` is in one of `columns` (folded); empty text: all.
     void setFind(const QString &text, const std::vector<int> &columns);
     QString findText() const { return m_findText; }
 
@@ -171,6 +171,7 @@ private:
     std::vector<int> m_inverse; // source row -> view row when not identity
     std::vector<QSet<QString>> m_filters;
     QString m_findText, m_findFolded;
+    QStringList m_findWords;
     std::vector<int> m_findColumns;
     void buildShown(); // group rows and the rows of expanded groups into m_shown
     struct Group

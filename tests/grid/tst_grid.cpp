@@ -1335,6 +1335,8 @@ void TstGrid::findPanelFiltersShownColumns()
     QCOMPARE(rows(QStringLiteral("çay")), QList<int>{10});
     QCOMPARE(rows(QStringLiteral("ca")), (QList<int>{10, 11})); // Çay, Cam
     QCOMPARE(rows(QStringLiteral("yolda")), QList<int>{13});     // a status by its name
+    QCOMPARE(rows(QStringLiteral("ca-200 cam")), QList<int>{11}); // words in different columns
+    QCOMPARE(rows(QStringLiteral("ca-200 ayna")), QList<int>{});
     QCOMPARE(rows(QStringLiteral("1.234,50")), QList<int>{10});  // money as shown
     QCOMPARE(rows(QStringLiteral("ikinci")), QList<int>{});      // the note column is hidden
     g.setColumnVisible(QStringLiteral("NOTU"), true);
