@@ -4,6 +4,7 @@
 // switches it and reloads, "Vazgeç" there keeps it; at sign-in choosing none
 // ends the program with exit code 0.
 #include "aramametni.h"
+#include "bakiyesiparisler.h"
 #include "carisecimi.h"
 #include "datagrid.h"
 #include "errors.h"
@@ -56,12 +57,30 @@ struct AcilanDosyalar : DesktopSeam
     }
 };
 
+// What the balances dialog showed when it was opened.
+struct GorulenBakiye
+{
+    int acilma = 0;
+    bool buyuk = false;
+    int carino = 0;
+    int satir = -1;
+};
+
 // Answers the dialogs of a session: the login dialog as a user types, the
 // customer selection by `secim`, the date dialog with today, the product entry
-// with one parcel; anything else is closed.
-void senaryo(ScriptedSeam &seam, std::function<int(Tseccari &)> &secim)
+// with one parcel, the balances dialog noted in `bakiye`; anything else is closed.
+void senaryo(ScriptedSeam &seam, std::function<int(Tseccari &)> &secim, GorulenBakiye *bakiye = nullptr)
 {
-    seam.dialog = [&secim](QDialog &d) {
+    seam.dialog = [&secim, bakiye](QDialog &d) {
+        if (auto *b = qobject_cast<Tbakiyesiparisler *>(&d)) {
+            if (bakiye) {
+                ++bakiye->acilma;
+                bakiye->buyuk = b->windowState() & Qt::WindowMaximized;
+                bakiye->carino = b->bilgi.CARINO();
+                bakiye->satir = b->bakiyesepet.rowCount();
+            }
+            return int(QDialog::Rejected);
+        }
         if (auto *g = qobject_cast<Tgirisform *>(&d)) {
             QTimer::singleShot(0, g, [g] {
                 QTest::keyClicks(g->adi, QStringLiteral("temsilci"));
@@ -189,6 +208,7 @@ private slots:
         ScriptedSeam seam;
         SurecSonuSayaci son;
         AcilanDosyalar acilan;
+        GorulenBakiye bakiye;
         int gorulenListe = -1;
         std::function<int(Tseccari &)> secim = [&](Tseccari &d) {
             // A status button lists, then a search by code and a double click choose.
@@ -202,7 +222,7 @@ private slots:
             ciftTikla(d.cxGrid1DBTableView1, 0);
             return d.result();
         };
-        senaryo(seam, secim);
+        senaryo(seam, secim, &bakiye);
 
         TForm1 w;
         Sekmeler *sekmeler = Sekmeler::Kur(w);
@@ -273,14 +293,27 @@ private slots:
         QTRY_COMPARE(stoklar(sekmeler->sepet->sepet), stoklar(cartB));
         QCOMPARE(w.sekmeBasligi(S::Sepet), QStringLiteral("%1=Sepet").arg(cartB.rowCount()));
 
-        // "Vazgeç" from the window keeps the account and the program.
-        secim = [](Tseccari &d) {
+        // "Bakiyelerini Göster" shows another account's open balances, maximised, on a copy of
+        // the session; then "Vazgeç" keeps the account and the program.
+        int carinoC = 0, balancesC = 0;
+        for (int r = 0; r < all.rowCount() && !balancesC; ++r) {
+            carinoC = int(all.asInt(r, all.fieldIndex(u"CARINO"_s)));
+            if (carinoC != carinoB)
+                balancesC = sunucudan(server, [&](TServerMethods1Client &p) { return p.BakiyelerVer2(carinoC); }).rowCount();
+        }
+        QVERIFY(balancesC > 0);
+        secim = [&](Tseccari &d) {
             d.sBitBtn2->click();
-            d.cxGrid1DBTableView1->setFocusedRow(0);
+            d.cxGrid1DBTableView1->setFocusedRow(satirBul(d.CARILER, carinoC));
+            d.B1->trigger();
             d.Button2->click();
             return d.result();
         };
         QTest::mouseClick(w.BaskaCariSec, Qt::LeftButton);
+        QCOMPARE(bakiye.acilma, 1);
+        QVERIFY(bakiye.buyuk);
+        QCOMPARE(bakiye.carino, carinoC);
+        QCOMPARE(bakiye.satir, balancesC);
         QCOMPARE(son.sayi, 0);
         QCOMPARE(w.sbilgi.CARINO(), carinoB);
         QCOMPARE(w.lblfirma->text(), nameB);
