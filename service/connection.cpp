@@ -1,44 +1,111 @@
 #include "connection.h"
 
-#include "errors.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <string>
+#include <unordered_map>
+
 namespace kestro {
+
+qsizetype answerLimit(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::Small:
+        return qsizetype(16) << 20; // records, numbers, texts
+    case AnswerKind::Stream:
+        return qsizetype(128) << 20; // pictures and reports as JSON byte arrays
+    case AnswerKind::Table:
+        break;
+    }
+    return qsizetype(256) << 20; // the whole catalogue is some 30 MB
+}
 
 namespace {
 
-constexpr qsizetype MaxAnswerBytes = qsizetype(1) << 30;
+using Clock = std::chrono::steady_clock;
 
 struct CurlGlobal
 {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// This thread's kept links to one server: libcurl's connection cache lives in
+// the share handle, which is never used by two threads (libcurl does not
+// support sharing connections between concurrent threads).
+struct Link
+{
+    CURLSH *share = nullptr;
+    Clock::time_point lastAnswer{};
+    bool answered = false;
+};
+
+class ThreadLinks
+{
+public:
+    ~ThreadLinks() { clear(); }
+    Link &at(const std::string &address)
+    {
+        Link &l = m_links[address];
+        if (!l.share) {
+            l.share = curl_share_init();
+            curl_share_setopt(l.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+            curl_share_setopt(l.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        }
+        return l;
+    }
+    void clear()
+    {
+        for (auto &[address, l] : m_links)
+            curl_share_cleanup(l.share);
+        m_links.clear();
+    }
+
+private:
+    std::unordered_map<std::string, Link> m_links;
+};
+
+ThreadLinks &threadLinks()
+{
+    thread_local ThreadLinks links;
+    return links;
+}
+
+struct Sink
+{
+    QByteArray body;
+    qsizetype limit = 0;
+    bool overLimit = false;
+};
+
 size_t appendBody(char *data, size_t size, size_t n, void *user)
 {
-    auto *body = static_cast<QByteArray *>(user);
+    auto *sink = static_cast<Sink *>(user);
     const size_t bytes = size * n;
-    if (body->size() + qsizetype(bytes) > MaxAnswerBytes)
+    if (sink->body.size() + qsizetype(bytes) > sink->limit) {
+        sink->overLimit = true;
         return 0; // aborts the transfer
-    body->append(data, qsizetype(bytes));
+    }
+    sink->body.append(data, qsizetype(bytes));
     return bytes;
 }
 
 size_t readHeader(char *data, size_t size, size_t n, void *user)
 {
     // Reserve the body once from Content-Length, so big tables are not regrown.
+    // Only a plain answer's length is its body's; a packed one grows as it unpacks.
     const size_t bytes = size * n;
+    auto *sink = static_cast<Sink *>(user);
     const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
     if (line.size() > 15 && line.left(15).compare("content-length:", Qt::CaseInsensitive) == 0) {
         bool ok = false;
         const qint64 len = line.mid(15).trimmed().toLongLong(&ok);
-        if (ok && len > 0 && len < MaxAnswerBytes)
-            static_cast<QByteArray *>(user)->reserve(qsizetype(len) + 64);
+        if (ok && len > 0 && len <= sink->limit && sink->body.capacity() < len)
+            sink->body.reserve(qsizetype(len) + 64);
     }
     return bytes;
 }
@@ -55,18 +122,15 @@ QString errorText(const QByteArray &body, long status)
 
 } // namespace
 
-struct ServerConnection::Curl
+struct ServerConnection::Transfer
 {
-    CURL *handle = nullptr;
-    curl_slist *headers = nullptr;
-    char error[CURL_ERROR_SIZE] = {};
-    ~Curl()
-    {
-        if (handle)
-            curl_easy_cleanup(handle);
-        if (headers)
-            curl_slist_free_all(headers);
-    }
+    CURLcode rc = CURLE_OK;
+    long status = 0;
+    bool delivered = true; // the server may have received the request
+    bool overLimit = false;
+    qsizetype limit = 0;
+    QString detail;
+    QByteArray body;
 };
 
 ServerConnection::ServerConnection()
@@ -104,106 +168,186 @@ QString ServerConnection::methodPath(const QString &method) const
         + QString::fromLatin1(QUrl::toPercentEncoding(method)) + QStringLiteral("%22");
 }
 
-bool ServerConnection::connected() const { return m_curl != nullptr; }
+bool ServerConnection::connected() const { return m_open; }
 
-void ServerConnection::close() { m_curl.reset(); }
+void ServerConnection::close()
+{
+    m_open = false;
+    m_unproven = false;
+    m_reopen = nullptr;
+}
+
+void ServerConnection::dropThreadLinks() { threadLinks().clear(); }
 
 void ServerConnection::open()
 {
     close();
     if (HostName.trimmed().isEmpty())
         throw ServerError(QStringLiteral("Sunucu adresi tanımlı değil"));
-    auto curl = std::make_unique<Curl>();
-    curl->handle = curl_easy_init();
-    if (!curl->handle)
-        throw ServerError(QStringLiteral("Bağlantı hazırlanamadı"));
-    CURL *h = curl->handle;
+    const Transfer t = perform((baseUrl() + DatasnapContext + QStringLiteral("rest/DSAdmin/GetPlatformName")).toUtf8(),
+                               nullptr, answerLimit(AnswerKind::Small));
+    if (t.rc != CURLE_OK)
+        throw ServerError(transportText(t));
+    if (t.status != 200)
+        throw ServerError(QStringLiteral("Sunucu bağlantıyı kabul etmedi (HTTP %1)").arg(t.status));
+    const QJsonDocument doc = QJsonDocument::fromJson(t.body);
+    if (!doc.isObject() || !doc.object().value(QStringLiteral("result")).isArray())
+        throw ServerError(QStringLiteral("Sunucu tanınmayan bir yanıt verdi"));
+    m_open = true;
+}
+
+bool ServerConnection::openWarm(std::function<bool()> reopen)
+{
+    close();
+    if (HostName.trimmed().isEmpty())
+        return false;
+    const Link &l = threadLinks().at(baseUrl().toStdString());
+    if (!l.answered || Clock::now() - l.lastAnswer > std::chrono::milliseconds(WarmLinkMs))
+        return false;
+    m_open = true;
+    m_unproven = true;
+    m_reopen = std::move(reopen);
+    return true;
+}
+
+ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, const QByteArray *postBody,
+                                                     qsizetype limit) const
+{
+    Link &link = threadLinks().at(baseUrl().toStdString());
+    Transfer t;
+    t.limit = limit;
+    Sink sink;
+    sink.limit = limit;
+    char error[CURL_ERROR_SIZE] = {};
+    CURL *h = curl_easy_init();
+    if (!h) {
+        t.rc = CURLE_OUT_OF_MEMORY;
+        t.delivered = false;
+        return t;
+    }
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(h, CURLOPT_SHARE, link.share);
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(responseTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curl->error);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl->headers = curl_slist_append(curl->headers, "Content-Type: application/json; charset=utf-8");
-    curl->headers = curl_slist_append(curl->headers, "Expect:");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, curl->headers);
-    m_curl = std::move(curl);
-
-    long status = 0;
-    QByteArray body;
-    try {
-        body = perform((baseUrl() + DatasnapContext + QStringLiteral("rest/DSAdmin/GetPlatformName")).toUtf8(),
-                       nullptr, &status);
-    } catch (...) {
-        close();
-        throw;
-    }
-    if (status != 200) {
-        close();
-        throw ServerError(QStringLiteral("Sunucu bağlantıyı kabul etmedi (HTTP %1)").arg(status));
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
-    if (!doc.isObject() || !doc.object().value(QStringLiteral("result")).isArray()) {
-        close();
-        throw ServerError(QStringLiteral("Sunucu tanınmayan bir yanıt verdi"));
-    }
-}
-
-QByteArray ServerConnection::perform(const QByteArray &url, const QByteArray *postBody, long *status)
-{
-    if (!m_curl)
-        throw ServerError(QStringLiteral("Bağlantı açık değil"));
-    CURL *h = m_curl->handle;
-    QByteArray body;
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &body);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "zstd, gzip");
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     if (postBody) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, postBody->constData());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
-    } else {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
-    m_curl->error[0] = 0;
-    const CURLcode rc = curl_easy_perform(h);
-    if (rc != CURLE_OK) {
-        const QString detail = m_curl->error[0] ? QString::fromUtf8(m_curl->error)
-                                                : QString::fromUtf8(curl_easy_strerror(rc));
-        QString text;
-        switch (rc) {
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_COULDNT_RESOLVE_HOST:
-            text = QStringLiteral("Sunucuya bağlanılamadı (%1:%2): %3").arg(HostName, Port, detail);
-            break;
-        case CURLE_OPERATION_TIMEDOUT:
-            text = QStringLiteral("Sunucu zamanında yanıt vermedi: %1").arg(detail);
-            break;
-        case CURLE_WRITE_ERROR:
-            text = QStringLiteral("Sunucu yanıtı çok büyük");
-            break;
-        default:
-            text = QStringLiteral("Sunucu ile iletişim kesildi: %1").arg(detail);
-        }
-        // A failed transfer may leave the session in an unknown state.
-        close();
-        throw ServerError(text);
+    t.rc = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &t.status);
+    if (t.rc != CURLE_OK) {
+        // Nothing of the request left this side: the server cannot have acted on it.
+        long requestBytes = 0;
+        curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestBytes);
+        t.delivered = requestBytes > 0;
+        t.detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(t.rc));
+        t.overLimit = sink.overLimit;
     }
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, status);
-    return body;
+    curl_easy_cleanup(h); // the link itself stays in the share handle
+    curl_slist_free_all(headers);
+    if (t.rc == CURLE_OK && t.status == 200) {
+        link.answered = true;
+        link.lastAnswer = Clock::now();
+    } else if (t.rc != CURLE_OK) {
+        link.answered = false;
+    }
+    t.body = std::move(sink.body);
+    return t;
 }
 
-QByteArray ServerConnection::call(const QString &method, const QByteArray &body)
+// The user reads what happened in Turkish; the transport's own words follow for support.
+QString ServerConnection::transportText(const Transfer &t) const
 {
-    long status = 0;
-    QByteArray answer = perform((baseUrl() + methodPath(method)).toUtf8(), &body, &status);
-    if (status != 200)
-        throw ServerError(errorText(answer, status));
-    return answer;
+    QString text;
+    switch (t.rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        text = QStringLiteral("Sunucu adresi bulunamadı (%1)").arg(HostName);
+        break;
+    case CURLE_COULDNT_CONNECT:
+        text = QStringLiteral("Sunucuya bağlanılamadı (%1:%2)").arg(HostName, Port);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        text = QStringLiteral("Sunucu zamanında yanıt vermedi");
+        break;
+    case CURLE_WRITE_ERROR:
+        text = t.overLimit ? QStringLiteral("Sunucu yanıtı izin verilen boyutu aşıyor (en çok %1 MB)").arg(t.limit >> 20)
+                           : QStringLiteral("Sunucu yanıtı alınamadı");
+        break;
+    case CURLE_PARTIAL_FILE:
+        text = QStringLiteral("Sunucu yanıtı yarıda kesildi");
+        break;
+    case CURLE_GOT_NOTHING:
+        text = QStringLiteral("Sunucu yanıt vermeden bağlantıyı kapattı");
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        text = QStringLiteral("Sunucu ile iletişim kesildi");
+        break;
+    case CURLE_BAD_CONTENT_ENCODING:
+        text = QStringLiteral("Sunucunun sıkıştırılmış yanıtı açılamadı");
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_HTTP2:
+    case CURLE_RANGE_ERROR:
+        text = QStringLiteral("Sunucu tanınmayan bir yanıt verdi");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        text = QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        text = QStringLiteral("Sunucu ile güvenli bağlantı kurulamadı");
+        break;
+    case CURLE_OUT_OF_MEMORY:
+        text = QStringLiteral("Bağlantı için bellek ayrılamadı");
+        break;
+    default:
+        text = QStringLiteral("Sunucu ile iletişim kurulamadı");
+    }
+    return QStringLiteral("%1. (Teknik ayrıntı: %2)").arg(text, t.detail);
+}
+
+QByteArray ServerConnection::call(const QString &method, const QByteArray &body, AnswerKind kind)
+{
+    if (!m_open)
+        throw ServerError(QStringLiteral("Sunucu bağlantısı açık değil"));
+    const QByteArray url = (baseUrl() + methodPath(method)).toUtf8();
+    Transfer t = perform(url, &body, answerLimit(kind));
+    if (t.rc != CURLE_OK && !t.delivered && m_unproven) {
+        // The warm open vouched for a server that has gone: open as a cold
+        // connection would have been, with its retries and messages, then call.
+        auto reopen = std::move(m_reopen);
+        close();
+        if (!reopen || !reopen())
+            throw ConnectionUnavailable(transportText(t));
+        t = perform(url, &body, answerLimit(kind));
+    }
+    m_unproven = false;
+    m_reopen = nullptr;
+    if (t.rc != CURLE_OK)
+        throw ServerError(transportText(t));
+    if (t.status != 200)
+        throw ServerError(errorText(t.body, t.status));
+    return std::move(t.body);
 }
 
 } // namespace kestro

@@ -1,15 +1,34 @@
 // Connection to the application server (the window's `bagc` and its clones).
 //
-// Open starts a keep-alive HTTP session and checks that the server answers;
-// calls reuse that one session. One thread uses a connection at a time.
+// A connection is opened and closed around every call, but the TCP link
+// underneath is kept: each thread keeps its links to each server alive
+// between calls, so a call on a warm link costs one round trip. Every request
+// runs on a fresh curl handle (libcurl 7.88 corrupts memory on some malformed
+// answers when one handle is reused); only the link is shared, through a
+// share handle that belongs to the thread. One thread uses a connection at a time.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+#include "errors.h"
+
 namespace kestro {
+
+// A call that could not be made because the connection could not be opened
+// again (the opener has reported it); the call pattern ends quietly on it.
+class ConnectionUnavailable : public ServerError
+{
+public:
+    using ServerError::ServerError;
+};
+
+// The most a server may make the client hold for one answer, after unpacking.
+enum class AnswerKind { Small, Table, Stream };
+qsizetype answerLimit(AnswerKind kind);
 
 class ServerConnection
 {
@@ -35,23 +54,38 @@ public:
     // A new, closed connection with the same parameters.
     std::unique_ptr<ServerConnection> clone() const;
 
-    // Raises ServerError with a clear text when the server does not answer.
+    // Asks the server for its platform name: proves that it answers, and that
+    // it is an application server. Raises ServerError with a clear text otherwise.
     void open();
+    // Opens without a round trip when this thread's link to the server answered
+    // a call recently; false (and still closed) otherwise. Should the first call
+    // then find no server, `reopen` is asked to open properly (it reports its own
+    // failures), and the call is made once more when it answers true.
+    bool openWarm(std::function<bool()> reopen);
     void close();
     bool connected() const;
 
     // POSTs one method call; answers the body of a successful (200) answer.
     // Raises ServerError with the server's text or the transport's.
-    QByteArray call(const QString &method, const QByteArray &body);
+    QByteArray call(const QString &method, const QByteArray &body, AnswerKind kind = AnswerKind::Table);
 
     // The call address of a method, relative to the server.
     QString methodPath(const QString &method) const;
     QString baseUrl() const;
 
+    // How long a link that answered stays warm for openWarm.
+    static constexpr int WarmLinkMs = 20000;
+    // Forgets this thread's kept links (tests, and after a server has been replaced).
+    static void dropThreadLinks();
+
 private:
-    QByteArray perform(const QByteArray &url, const QByteArray *postBody, long *status);
-    struct Curl;
-    std::unique_ptr<Curl> m_curl;
+    struct Transfer;
+    Transfer perform(const QByteArray &url, const QByteArray *postBody, qsizetype limit) const;
+    QString transportText(const Transfer &t) const;
+
+    bool m_open = false;
+    bool m_unproven = false; // opened warm, no answer seen yet
+    std::function<bool()> m_reopen;
 };
 
 } // namespace kestro

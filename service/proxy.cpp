@@ -85,9 +85,10 @@ TServerMethods1Client::Command &TServerMethods1Client::command(const char *metho
     return *slot;
 }
 
-QJsonArray TServerMethods1Client::callValues(const char *method, const QByteArray &body, int expected)
+QJsonArray TServerMethods1Client::callValues(const char *method, const QByteArray &body, int expected,
+                                             AnswerKind kind)
 {
-    const QByteArray answer = m_connection.call(command(method).method, body);
+    const QByteArray answer = m_connection.call(command(method).method, body, kind);
     QJsonParseError pe{};
     const QJsonDocument doc = QJsonDocument::fromJson(answer, &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject())
@@ -104,7 +105,7 @@ QJsonArray TServerMethods1Client::callValues(const char *method, const QByteArra
 DataSet TServerMethods1Client::callTable(const char *method, const QByteArray &body)
 {
     command(method);
-    const QByteArray answer = m_connection.call(command(method).method, body);
+    const QByteArray answer = m_connection.call(command(method).method, body, AnswerKind::Table);
     DataSet table;
     try {
         decodeTableAnswer(answer, table);
@@ -116,7 +117,7 @@ DataSet TServerMethods1Client::callTable(const char *method, const QByteArray &b
 
 QByteArray TServerMethods1Client::callStream(const char *method, const QByteArray &body, qint64 &size)
 {
-    const QJsonArray r = callValues(method, body, 2);
+    const QJsonArray r = callValues(method, body, 2, AnswerKind::Stream);
     size = toInt64(r.at(0), method);
     QByteArray bytes;
     try {

@@ -5,6 +5,7 @@
 // next call of the same method or the proxy's end, so callers copy them.
 #pragma once
 
+#include "connection.h"
 #include "dataset.h"
 #include "records.h"
 #include "sonucbilgisi.h"
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace kestro {
-
-class ServerConnection;
 
 using SessionArg = std::unique_ptr<TSonucBilgisi>;
 
@@ -102,7 +101,8 @@ public:
 private:
     struct Command;
     Command &command(const char *method);
-    QJsonArray callValues(const char *method, const QByteArray &body, int expected);
+    QJsonArray callValues(const char *method, const QByteArray &body, int expected,
+                          AnswerKind kind = AnswerKind::Small);
     DataSet callTable(const char *method, const QByteArray &body);
     QByteArray callStream(const char *method, const QByteArray &body, qint64 &size);
     qint32 callInt(const char *method, const QByteArray &body);

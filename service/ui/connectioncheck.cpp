@@ -15,7 +15,9 @@ static std::atomic<int> retryDelayMs{500};
 int baglantiDenemeAraligi() { return retryDelayMs; }
 void setBaglantiDenemeAraligi(int ms) { retryDelayMs = ms; }
 
-bool BaglantiKontrol(ServerConnection &connection, int mode)
+namespace {
+
+bool openWithRetries(ServerConnection &connection, int mode)
 {
     connection.close();
     for (int attempt = 0; attempt < BaglantiDenemeSayisi; ++attempt) {
@@ -35,6 +37,17 @@ bool BaglantiKontrol(ServerConnection &connection, int mode)
     if (mode == 1)
         HataVer(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
     return false;
+}
+
+} // namespace
+
+bool BaglantiKontrol(ServerConnection &connection, int mode)
+{
+    // A link that answered moments ago needs no proof of its own; should the
+    // server have gone since, the call opens as below before it is made.
+    if (connection.openWarm([&connection, mode] { return openWithRetries(connection, mode); }))
+        return true;
+    return openWithRetries(connection, mode);
 }
 
 } // namespace kestro

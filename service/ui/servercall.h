@@ -24,7 +24,11 @@ bool SunucuCagir(ServerConnection &connection, int mode, Call &&call)
         ~Closer() { c.close(); }
     } closer{connection};
     TServerMethods1Client proxy(connection);
-    std::forward<Call>(call)(proxy);
+    try {
+        std::forward<Call>(call)(proxy);
+    } catch (const ConnectionUnavailable &) {
+        return false; // a warm link found the server gone and the opener has reported it
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "fakeserver.h"
 #include "messages.h"
 #include "scriptedseam.h"
+#include "servercall.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -152,6 +153,53 @@ private slots:
         QCOMPARE(seam.plainCount(), 2);
         QCOMPARE(seam.count(connectionFailed), 0);
         QVERIFY(c.connected());
+    }
+
+    // A call right after another skips the open's own round trip; when the server
+    // has gone meanwhile, the call opens as a cold one would, messages and all.
+    void warmLinkOpensWithoutProofAndFallsBack()
+    {
+        ScriptedSeam seam;
+        ServerConnection::dropThreadLinks();
+        const int port = deadPort();
+        auto server = std::make_unique<FakeServer>(port);
+        ServerConnection c;
+        c.HostName = QStringLiteral("127.0.0.1");
+        c.Port = QString::number(port);
+        int rows = 0;
+        auto search = [&](TServerMethods1Client &p) { rows = p.KargoVer().rowCount(); };
+        QVERIFY(SunucuCagir(c, 1, search));
+        QVERIFY(SunucuCagir(c, 1, search));
+        QVERIFY(!c.connected());
+        QCOMPARE(server->platformNameCalls(), 1);
+        QCOMPARE(server->callCount(QStringLiteral("KargoVer")), 2);
+        QCOMPARE(rows, 3);
+
+        server.reset();
+        rows = 0;
+        QVERIFY(!SunucuCagir(c, 1, search));
+        QCOMPARE(rows, 0);
+        QCOMPARE(seam.plainCount(), 11);
+        QCOMPARE(seam.count(connectionFailed), 1);
+        QVERIFY(!c.connected());
+
+        // Warm again, then gone, and back before the third attempt: the call is made once.
+        server = std::make_unique<FakeServer>(port);
+        QVERIFY(SunucuCagir(c, 1, search));
+        server.reset();
+        seam.shown.clear();
+        seam.answer = [&](const MessageRequest &) {
+            if (seam.plainCount() == 2)
+                server = std::make_unique<FakeServer>(port);
+            return int(mrOk);
+        };
+        rows = 0;
+        QVERIFY(SunucuCagir(c, 1, search));
+        QCOMPARE(rows, 3);
+        QCOMPARE(seam.plainCount(), 2);
+        QCOMPARE(seam.count(connectionFailed), 0);
+        QCOMPARE(server->platformNameCalls(), 1);
+        QCOMPARE(server->callCount(QStringLiteral("KargoVer")), 1);
     }
 
     void messagesFromWorkerShowOnUiThread()
