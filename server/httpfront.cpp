@@ -1,5 +1,6 @@
 #include "httpfront.h"
 
+#include "compress.h"
 #include "dispatch.h"
 #include "web.h"
 
@@ -47,10 +48,13 @@ int serveHttp(const ListenOptions &opt, const Methods &methods, const Settings &
     });
     http.Post(R"(/datasnap/rest/TServerMethods1/(.+))",
               [&methods, &settings](const httplib::Request &req, httplib::Response &res) {
-                  const Answer a = dispatchCall(methods, settings, methodName(req.matches[1]),
-                                                QByteArray::fromStdString(req.body));
+                  Answer a = dispatchCall(methods, settings, methodName(req.matches[1]),
+                                          QByteArray::fromStdString(req.body));
                   res.status = a.status;
-                  res.set_content(a.body.constData(), size_t(a.body.size()), jsonType);
+                  const PackedBody p = packBody(std::move(a.body), req.get_header_value("Accept-Encoding"));
+                  if (!p.encoding.isEmpty())
+                      res.set_header("Content-Encoding", p.encoding.toStdString());
+                  res.set_content(p.body.constData(), size_t(p.body.size()), jsonType);
               });
     registerWeb(http, settings);
     http.set_error_handler([](const httplib::Request &, httplib::Response &res) {

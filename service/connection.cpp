@@ -154,6 +154,7 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
     c->DSProxyPort = DSProxyPort;
     c->connectTimeoutMs = connectTimeoutMs;
     c->responseTimeoutMs = responseTimeoutMs;
+    c->acceptEncoding = acceptEncoding;
     return c;
 }
 
@@ -242,7 +243,8 @@ ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, cons
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "zstd, gzip");
+    if (!acceptEncoding.isEmpty())
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, acceptEncoding.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     if (postBody) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);

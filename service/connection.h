@@ -50,6 +50,7 @@ public:
     QString DSProxyPort = QStringLiteral("8090");
     int connectTimeoutMs = 5000;
     int responseTimeoutMs = 30000; // direct actions block the window for at most this long
+    QByteArray acceptEncoding = "zstd, gzip"; // packed answers the client takes; empty: none
 
     // A new, closed connection with the same parameters.
     std::unique_ptr<ServerConnection> clone() const;
