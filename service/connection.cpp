@@ -5,9 +5,19 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <malloc.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace kestro {
@@ -31,7 +41,16 @@ using Clock = std::chrono::steady_clock;
 
 struct CurlGlobal
 {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    CurlGlobal()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // Answers and decoded tables come in blocks of megabytes. glibc raises
+        // its mmap threshold after the first such block is freed and from then
+        // on keeps them on the heap, where a client holding one list after
+        // another kept several times the list's size resident. A fixed
+        // threshold keeps big blocks mapped, so freeing one gives it back.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    }
 };
 
 // This thread's kept links to one server: libcurl's connection cache lives in
@@ -40,9 +59,27 @@ struct CurlGlobal
 struct Link
 {
     CURLSH *share = nullptr;
-    Clock::time_point lastAnswer{};
-    bool answered = false;
 };
+
+// When each server last answered, whichever thread asked: what a warm open relies on.
+std::mutex answeredMutex;
+std::unordered_map<std::string, Clock::time_point> lastAnswers;
+
+void noteAnswer(const std::string &address, bool answered)
+{
+    std::lock_guard lock(answeredMutex);
+    if (answered)
+        lastAnswers[address] = Clock::now();
+    else
+        lastAnswers.erase(address);
+}
+
+bool answeredWithin(const std::string &address, std::chrono::milliseconds window)
+{
+    std::lock_guard lock(answeredMutex);
+    const auto it = lastAnswers.find(address);
+    return it != lastAnswers.end() && Clock::now() - it->second <= window;
+}
 
 class ThreadLinks
 {
@@ -74,6 +111,51 @@ ThreadLinks &threadLinks()
     thread_local ThreadLinks links;
     return links;
 }
+
+// The thread that makes the main thread's transfers, one after another.
+class TransferThread
+{
+public:
+    TransferThread()
+    {
+        std::thread([this] { run(); }).detach(); // lives as long as the process
+    }
+    void post(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+};
+
+TransferThread &transferThread()
+{
+    static auto *t = new TransferThread; // never destroyed: its thread may still run at exit
+    return *t;
+}
+
+std::mutex waiterMutex;
+ServerConnection::Waiter mainThreadWaiter;
 
 struct Sink
 {
@@ -178,7 +260,12 @@ void ServerConnection::close()
     m_reopen = nullptr;
 }
 
-void ServerConnection::dropThreadLinks() { threadLinks().clear(); }
+void ServerConnection::dropThreadLinks()
+{
+    threadLinks().clear();
+    std::lock_guard lock(answeredMutex);
+    lastAnswers.clear();
+}
 
 void ServerConnection::open()
 {
@@ -202,8 +289,7 @@ bool ServerConnection::openWarm(std::function<bool()> reopen)
     close();
     if (HostName.trimmed().isEmpty())
         return false;
-    const Link &l = threadLinks().at(baseUrl().toStdString());
-    if (!l.answered || Clock::now() - l.lastAnswer > std::chrono::milliseconds(WarmLinkMs))
+    if (!answeredWithin(baseUrl().toStdString(), std::chrono::milliseconds(WarmLinkMs)))
         return false;
     m_open = true;
     m_unproven = true;
@@ -211,8 +297,38 @@ bool ServerConnection::openWarm(std::function<bool()> reopen)
     return true;
 }
 
+void ServerConnection::setMainThreadWaiter(Waiter waiter)
+{
+    std::lock_guard lock(waiterMutex);
+    mainThreadWaiter = std::move(waiter);
+}
+
 ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, const QByteArray *postBody,
                                                      qsizetype limit) const
+{
+    Waiter waiter;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        std::lock_guard lock(waiterMutex);
+        waiter = mainThreadWaiter;
+    }
+    if (!waiter)
+        return transfer(url, postBody, limit);
+    Transfer t;
+    std::atomic<bool> done{false};
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread());
+    transferThread().post([&t, &done, dispatcher, &url, postBody, limit, this] {
+        t = transfer(url, postBody, limit);
+        done = true;
+        if (dispatcher)
+            dispatcher->wakeUp(); // the waiter may sleep until the next event
+    });
+    waiter([&done] { return done.load(); });
+    return t;
+}
+
+ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, const QByteArray *postBody,
+                                                      qsizetype limit) const
 {
     Link &link = threadLinks().at(baseUrl().toStdString());
     Transfer t;
@@ -263,12 +379,10 @@ ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, cons
     }
     curl_easy_cleanup(h); // the link itself stays in the share handle
     curl_slist_free_all(headers);
-    if (t.rc == CURLE_OK && t.status == 200) {
-        link.answered = true;
-        link.lastAnswer = Clock::now();
-    } else if (t.rc != CURLE_OK) {
-        link.answered = false;
-    }
+    if (t.rc == CURLE_OK && t.status == 200)
+        noteAnswer(baseUrl().toStdString(), true);
+    else if (t.rc != CURLE_OK)
+        noteAnswer(baseUrl().toStdString(), false);
     t.body = std::move(sink.body);
     return t;
 }

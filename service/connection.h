@@ -58,8 +58,7 @@ public:
     // Asks the server for its platform name: proves that it answers, and that
     // it is an application server. Raises ServerError with a clear text otherwise.
     void open();
-    // Opens without a round trip when this thread's link to the server answered
-    // a call recently; false (and still closed) otherwise. Should the first call
+    // Opens without a round trip when the server answered a call recently; false (and still closed) otherwise. Should the first call
     // then find no server, `reopen` is asked to open properly (it reports its own
     // failures), and the call is made once more when it answers true.
     bool openWarm(std::function<bool()> reopen);
@@ -74,14 +73,22 @@ public:
     QString methodPath(const QString &method) const;
     QString baseUrl() const;
 
+    // How the application's main thread waits for a transfer. When set, a
+    // transfer asked for on that thread runs on one transfer thread of its own
+    // (whose kept links serve every such call) while `waiter` runs until the
+    // predicate answers true; the user interface keeps painting meanwhile.
+    using Waiter = std::function<void(const std::function<bool()> &finished)>;
+    static void setMainThreadWaiter(Waiter waiter);
+
     // How long a link that answered stays warm for openWarm.
     static constexpr int WarmLinkMs = 20000;
-    // Forgets this thread's kept links (tests, and after a server has been replaced).
+    // Forgets this thread's kept links and which servers answered lately.
     static void dropThreadLinks();
 
 private:
     struct Transfer;
     Transfer perform(const QByteArray &url, const QByteArray *postBody, qsizetype limit) const;
+    Transfer transfer(const QByteArray &url, const QByteArray *postBody, qsizetype limit) const;
     QString transportText(const Transfer &t) const;
 
     bool m_open = false;

@@ -1,5 +1,6 @@
 #include "proxy.h"
 
+#include "answershape.h"
 #include "bytestream.h"
 #include "connection.h"
 #include "marshal.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <type_traits>
 #include <limits>
 
 namespace kestro {
@@ -112,6 +114,7 @@ DataSet TServerMethods1Client::callTable(const char *method, const QByteArray &b
     } catch (const Error &e) {
         throw ServerError(e.text());
     }
+    checkTableShape(method, table);
     return table;
 }
 
@@ -156,6 +159,11 @@ const R *TServerMethods1Client::callRecord(const char *method, const QByteArray 
         r = fromJson<R>(v);
     } catch (const Error &e) {
         throw ServerError(e.text());
+    }
+    checkRecordFields(method, R::typeName, v);
+    if constexpr (std::is_same_v<R, TSonucBilgisi>) {
+        if (r)
+            checkUserType(method, *r);
     }
     const R *raw = r.get();
     cmd.record = std::shared_ptr<R>(std::move(r));

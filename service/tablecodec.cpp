@@ -258,10 +258,10 @@ void decodeTableAnswer(const QByteArray &answer, DataSet &out)
                     if (found)
                         fail(QStringLiteral("Sunucu yanıtında beklenmeyen değer"));
                     ondemand::value v = take(std::move(item));
-                    if (take(v.type()) == ondemand::json_type::null) {
-                        found = true; // a missing table reads as an empty one
-                        continue;
-                    }
+                    // A table answer always carries a table, empty or not: `null`
+                    // would show an empty list where the server holds rows.
+                    if (take(v.type()) == ondemand::json_type::null)
+                        fail(QStringLiteral("Sunucu yanıtında tablo yok"));
                     readTable(take(v.get_object()), out);
                     found = true;
                 }

@@ -1,6 +1,8 @@
 #include "textstore.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 
 namespace kestro {
 
@@ -21,6 +23,8 @@ TextStore &TextStore::operator=(const TextStore &o)
 
 TextStore::Ref TextStore::storeBytes(const char *data, size_t bytes)
 {
+    if (m_used + bytes > std::numeric_limits<uint32_t>::max())
+        throw std::length_error("text column over 4 GB");
     if (m_used + bytes > m_capacity) {
         const size_t capacity = std::max({m_capacity * 2, m_used + bytes, size_t(4096)});
         std::unique_ptr<char[]> bigger(new char[capacity]); // not zero-filled
@@ -31,7 +35,7 @@ TextStore::Ref TextStore::storeBytes(const char *data, size_t bytes)
     }
     if (bytes)
         std::memcpy(m_bytes.get() + m_used, data, bytes);
-    const Ref r{m_used, uint32_t(bytes)};
+    const Ref r{uint32_t(m_used), uint32_t(bytes)};
     m_used += bytes;
     return r;
 }

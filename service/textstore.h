@@ -48,9 +48,10 @@ public:
     void erase(size_t i) { m_refs.erase(m_refs.begin() + std::ptrdiff_t(i)); }
 
 private:
+    // Eight bytes a cell: a column's texts stay far below 4 GB (answers are capped).
     struct Ref
     {
-        uint64_t start;
+        uint32_t start;
         uint32_t length;
     };
     Ref store(QStringView s);

@@ -225,9 +225,14 @@ struct TAsyncResim::Fetch
 
 namespace {
 
+// A product picture is a few hundred kilobytes; a server sending more is not sending a picture.
+constexpr qsizetype MaxPictureBytes = qsizetype(16) << 20;
+
 size_t onBody(char *data, size_t size, size_t n, void *user)
 {
     auto *f = static_cast<QByteArray *>(user);
+    if (f->size() + qsizetype(size * n) > MaxPictureBytes)
+        return 0; // aborts the transfer: no picture
     f->append(data, qsizetype(size * n));
     return size * n;
 }
@@ -290,6 +295,7 @@ void TAsyncResim::start()
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 15L);
             curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L); // a stalled server gives up after 60 s
             curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxPictureBytes));
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &f->body);
             curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);

@@ -3,6 +3,7 @@
 // connection — also when the call raises, so no call leaves it open.
 #pragma once
 
+#include "busywait.h"
 #include "connection.h"
 #include "connectioncheck.h"
 #include "proxy.h"
@@ -16,6 +17,7 @@ namespace kestro {
 template <typename Call>
 bool SunucuCagir(ServerConnection &connection, int mode, Call &&call)
 {
+    PencereBekletmeyiKur();
     if (!BaglantiKontrol(connection, mode))
         return false;
     struct Closer

@@ -12,13 +12,6 @@ using namespace kestro;
 
 namespace {
 
-SessionArg session()
-{
-    auto s = std::make_unique<TSonucBilgisi>();
-    s->setCARINO(120);
-    return s;
-}
-
 enum class Phase { Open, Call };
 
 // Opens and searches once; answers false when the transport or the decoder refused.
@@ -27,7 +20,7 @@ bool openAndSearch(ServerConnection &c, int *rows = nullptr)
     try {
         c.open();
         TServerMethods1Client proxy(c);
-        const DataSet t = proxy.StokAraGetirVosk(QStringLiteral("FİLTRE"), session());
+        const DataSet t = proxy.KargoVer();
         if (rows)
             *rows = t.rowCount();
         c.close();
@@ -107,18 +100,63 @@ private slots:
         c->open();
         TServerMethods1Client proxy(*c);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(proxy.StokAraGetirVosk(QStringLiteral("A"), session()).rowCount(), 1);
+            QCOMPARE(proxy.KargoVer().rowCount(), 1);
         c->close();
         QVERIFY(c->openWarm(nullptr));
-        QCOMPARE(proxy.StokAraGetirVosk(QStringLiteral("A"), session()).rowCount(), 1);
+        QCOMPARE(proxy.KargoVer().rowCount(), 1);
         QCOMPARE(own.requests(), 5);
         QCOMPARE(own.connections(), 1);
 
         // A link whose last exchange failed is not warm.
         own.setScript([](const QByteArray &) -> RawServer::Reply { return {"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n{", true}; });
-        QVERIFY_THROWS_EXCEPTION(ServerError, proxy.StokAraGetirVosk(QStringLiteral("A"), session()));
+        QVERIFY_THROWS_EXCEPTION(ServerError, proxy.KargoVer());
         c->close();
         QVERIFY(!c->openWarm(nullptr));
+    }
+
+    // Answers that lack what the screens read are refused, not shown with defaults.
+    void incompleteAnswersAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<QString>("complaint");
+        QTest::newRow("stock list without FIYAT")
+            << QByteArray("StokAraGetirVosk")
+            << QByteArray(R"([{"table":[["STOK_STOKNO",6,0,0,0,4,0,0,false,false,0,false,false]],"STOK_STOKNO":[1]}])")
+            << QStringLiteral("sütunu yok");
+        QTest::newRow("cart as null") << QByteArray("SepetVer2") << QByteArray("[null]") << QStringLiteral("tablo yok");
+        const QByteArray user = R"([{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":5,"FSirano":2,"FVarmi":true,"FAKTIF":1,"FADI":"B"TYPE}}])";
+        QTest::newRow("sign-in without user type")
+            << QByteArray("BuyukGetir") << QByteArray(user).replace("TYPE", "") << QStringLiteral("FMusteriTipi");
+        QTest::newRow("sign-in with user type 99")
+            << QByteArray("BuyukGetir") << QByteArray(user).replace("TYPE", R"(,"FMusteriTipi":99)")
+            << QStringLiteral("kullanıcı tipi 99");
+    }
+
+    void incompleteAnswersAreRefused()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, result);
+        QFETCH(QString, complaint);
+        server.setScript([result](const QByteArray &request) -> RawServer::Reply {
+            if (isOpen(request))
+                return {malformed::platformAnswer(), false};
+            return {malformed::answer("{\"result\":" + result + "}"), false};
+        });
+        auto c = connection();
+        c->open();
+        TServerMethods1Client proxy(*c);
+        try {
+            if (method == "StokAraGetirVosk")
+                proxy.StokAraGetirVosk(QStringLiteral("A"), std::make_unique<TSonucBilgisi>());
+            else if (method == "SepetVer2")
+                proxy.SepetVer2(5);
+            else
+                proxy.BuyukGetir(QStringLiteral("PC"));
+            QFAIL("an incomplete answer was taken");
+        } catch (const ServerError &e) {
+            QVERIFY2(e.text().contains(complaint), qPrintable(e.text()));
+        }
     }
 
     void knownKillers_data()
