@@ -1,10 +1,10 @@
 // The transport on simulated dealer lines: per-call cost, add-to-cart, a
 // 5,000-row search packed and plain, and the client's memory for a 50,000-row
-// list. A real kestro-server with 100,000 stocks; the loopback of this
-// process's own network namespace is shaped with tc netem between runs.
+// list; and the window during a call that does not end. A real kestro-server
+// with 100,000 stocks, reached over loopback or through a simulated line.
 //
-//   bench/transport/run.sh BUILD_DIR [stocks]
-//   bench_transport --window [seconds]   (the window during a call that does not end; no namespace needed)
+//   bench_transport [stocks]
+//   bench_transport --window [seconds]   (the window during a call that does not end)
 #include "busywait.h"
 #include "compress.h"
 #include "connection.h"
@@ -18,24 +18,138 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 using namespace kestro;
 
 namespace {
+
+// A dealer's line between the client and the server, in user space: each
+// direction delivers what it read one-way-delay later, paced at the line's
+// rate. (This machine's kernel has no netem queueing discipline.)
+class LineRelay
+{
+public:
+    LineRelay(int targetPort, int rttMs, int mbit) : m_target(targetPort), m_oneWayUs(rttMs * 500), m_mbit(mbit)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a = loopback(0);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_listen, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        std::thread([this] { accepting(); }).detach();
+    }
+    int port() const { return m_port; }
+
+private:
+    static sockaddr_in loopback(int port)
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        return a;
+    }
+    void accepting()
+    {
+        for (;;) {
+            const int client = ::accept(m_listen, nullptr, nullptr);
+            if (client < 0)
+                return;
+            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a = loopback(m_target);
+            // The handshake crosses the line too.
+            std::this_thread::sleep_for(std::chrono::microseconds(2 * m_oneWayUs));
+            if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+                ::close(client);
+                ::close(server);
+                continue;
+            }
+            int one = 1;
+            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            direction(client, server);
+            direction(server, client);
+        }
+    }
+    struct Chunk
+    {
+        QByteArray bytes;
+        std::chrono::steady_clock::time_point due;
+    };
+    void direction(int from, int to)
+    {
+        auto queue = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+        auto chunks = std::make_shared<std::deque<Chunk>>();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        const long oneWay = m_oneWayUs;
+        const int mbit = m_mbit;
+        std::thread([=] {
+            auto lastDue = std::chrono::steady_clock::now();
+            char buf[16384];
+            for (;;) {
+                const ssize_t n = ::read(from, buf, sizeof buf);
+                const auto now = std::chrono::steady_clock::now();
+                std::lock_guard lock(queue->first);
+                if (n <= 0) {
+                    *ended = true;
+                    queue->second.notify_one();
+                    return;
+                }
+                const auto wire = std::chrono::microseconds(mbit ? n * 8 / mbit : 0);
+                lastDue = std::max(now + std::chrono::microseconds(oneWay), lastDue + wire);
+                chunks->push_back({QByteArray(buf, n), lastDue});
+                queue->second.notify_one();
+            }
+        }).detach();
+        std::thread([=] {
+            for (;;) {
+                Chunk c;
+                {
+                    std::unique_lock lock(queue->first);
+                    queue->second.wait(lock, [&] { return !chunks->empty() || *ended; });
+                    if (chunks->empty()) {
+                        ::shutdown(to, SHUT_WR);
+                        return;
+                    }
+                    c = std::move(chunks->front());
+                    chunks->pop_front();
+                }
+                std::this_thread::sleep_until(c.due);
+                if (::send(to, c.bytes.constData(), size_t(c.bytes.size()), MSG_NOSIGNAL) < 0)
+                    return;
+            }
+        }).detach();
+    }
+    int m_listen = -1;
+    int m_port = 0;
+    int m_target;
+    long m_oneWayUs;
+    int m_mbit;
+};
 
 struct Line
 {
@@ -45,43 +159,6 @@ struct Line
 };
 
 const Line lines[] = {{"loopback", 0, 0}, {"20ms/50Mbit", 20, 50}, {"60ms/10Mbit", 60, 10}};
-
-bool run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// Only ever inside the namespace run.sh made: never shape a shared loopback.
-bool inOwnNamespace()
-{
-    const QByteArray ns = qgetenv("KESTRO_BENCH_NETNS");
-    if (ns.isEmpty())
-        return false;
-    QProcess p;
-    p.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("identify"), QString::number(getpid())});
-    p.waitForFinished(5000);
-    return p.readAllStandardOutput().trimmed() == ns;
-}
-
-void shape(const Line &l)
-{
-    run(QStringLiteral("tc"), {QStringLiteral("qdisc"), QStringLiteral("del"), QStringLiteral("dev"), QStringLiteral("lo"),
-                               QStringLiteral("root")});
-    if (l.rttMs == 0)
-        return;
-    // Both directions leave through lo, so each waits half the round trip.
-    const QStringList args = {QStringLiteral("qdisc"), QStringLiteral("add"), QStringLiteral("dev"), QStringLiteral("lo"),
-                              QStringLiteral("root"), QStringLiteral("netem"), QStringLiteral("delay"),
-                              QStringLiteral("%1ms").arg(l.rttMs / 2.0), QStringLiteral("rate"),
-                              QStringLiteral("%1mbit").arg(l.mbit), QStringLiteral("limit"), QStringLiteral("100000")};
-    if (!run(QStringLiteral("tc"), args)) {
-        std::fprintf(stderr, "tc netem failed\n");
-        std::exit(1);
-    }
-}
 
 double median(std::vector<double> v)
 {
@@ -109,11 +186,18 @@ long rssKb()
 struct Fixture
 {
     test::TestServer *srv;
+    int port = 0; // the server's, or the simulated line's in front of it
     TSonucBilgisi session;
     qint32 stokno = 0;
     QString text5k;
     QString textBroad;
 };
+
+void configure(const Fixture &fx, ServerConnection &c)
+{
+    c.HostName = QStringLiteral("127.0.0.1");
+    c.Port = QString::number(fx.port);
+}
 
 // Like the client before: a new TCP connection, the platform name, then the call; nothing packed.
 template <typename F>
@@ -121,7 +205,7 @@ void callAsBefore(const Fixture &fx, F &&f)
 {
     ServerConnection::dropThreadLinks();
     ServerConnection c;
-    fx.srv->configure(c);
+    configure(fx, c);
     c.acceptEncoding.clear();
     c.open();
     TServerMethods1Client p(c);
@@ -139,7 +223,7 @@ Figures measure(const Fixture &fx)
 {
     Figures f;
     ServerConnection bagc;
-    fx.srv->configure(bagc);
+    configure(fx, bagc);
     auto count = [&](TServerMethods1Client &p) { p.SepetSayisi(fx.session.kopyasi()); };
     std::vector<double> before, now;
     for (int i = 0; i < 9; ++i)
@@ -180,7 +264,7 @@ Figures measure(const Fixture &fx)
     auto search = [&](TServerMethods1Client &p) { p.StokAraGetirVosk(fx.text5k, fx.session.kopyasi()); };
     auto searchWith = [&](const QByteArray &accept) {
         ServerConnection c;
-        fx.srv->configure(c);
+        configure(fx, c);
         c.acceptEncoding = accept;
         SunucuCagir(c, 1, search);
         std::vector<double> v;
@@ -202,7 +286,7 @@ Figures measure(const Fixture &fx)
 QByteArray plainAnswer(const Fixture &fx, const QString &text)
 {
     ServerConnection c;
-    fx.srv->configure(c);
+    configure(fx, c);
     c.acceptEncoding.clear();
     c.open();
     QByteArray request = "{\"_parameters\":[";
@@ -217,7 +301,7 @@ void memory(const Fixture &fx)
 {
     const qsizetype jsonSize = plainAnswer(fx, fx.textBroad).size();
     ServerConnection c;
-    fx.srv->configure(c);
+    configure(fx, c);
     c.open();
     TServerMethods1Client p(c);
     DataSet held = p.StokAraGetirVosk(fx.textBroad, fx.session.kopyasi());
@@ -342,12 +426,6 @@ int main(int argc, char **argv)
         windowWhileWaiting(argc > 2 ? std::atoi(argv[2]) : 60);
         return 0;
     }
-    if (!inOwnNamespace()) {
-        std::fprintf(stderr, "run me through bench/transport/run.sh: I shape the loopback of my own namespace only\n");
-        return 2;
-    }
-    run(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("mtu"),
-                               QStringLiteral("1500")});
     const int stocks = argc > 1 ? std::atoi(argv[1]) : 100000;
     test::TestServer::Options opt;
     opt.seedStocks = stocks;
@@ -359,7 +437,7 @@ int main(int argc, char **argv)
         return 1;
     }
     srv.registerMachine(QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
-    Fixture fx{&srv, {}, 0, {}, {}};
+    Fixture fx{&srv, srv.port(), {}, 0, {}, {}};
     ServerConnection c;
     srv.configure(c);
     c.open();
@@ -396,7 +474,7 @@ int main(int argc, char **argv)
                 "cart was", "cart", "bound", "srch was", "plain", "gzip", "zstd", "bound");
     double serverCart = 0, serverSearch = 0;
     for (const Line &l : lines) {
-        shape(l);
+        fx.port = l.rttMs ? (new LineRelay(srv.port(), l.rttMs, l.mbit))->port() : srv.port(); // relays live on
         const Figures f = measure(fx);
         if (l.rttMs == 0) {
             serverCart = f.cart;
@@ -411,6 +489,5 @@ int main(int argc, char **argv)
                     std::min(f.searchGzip, f.searchZstd) / searchBound);
         std::fflush(stdout);
     }
-    shape(lines[0]);
     return 0;
 }
