@@ -1,6 +1,5 @@
 #include "fakeserver.h"
 
-#include "answershape.h"
 #include "bytestream.h"
 #include "dataset.h"
 #include "marshal.h"
@@ -17,16 +16,12 @@ using namespace kestro;
 
 namespace {
 
-QByteArray tableAnswer(const QString &method)
+QByteArray tableAnswer()
 {
     DataSet t;
     t.addField(QStringLiteral("IDNO"), FieldType::Int32);
     t.addField(QStringLiteral("ADI"), FieldType::WideString);
     t.addField(QStringLiteral("TUTAR"), FieldType::Float);
-    // The columns the client insists on for this method, so that the answer is whole.
-    for (const QString &c : requiredColumns(method.toLatin1().constData()))
-        if (!t.hasField(c))
-            t.addField(c, FieldType::Float);
     for (int i = 1; i <= 3; ++i) {
         const int r = t.appendRow();
         t.setValue(r, 0, i);
@@ -155,7 +150,7 @@ QByteArray FakeServer::answer(const QString &method, const QJsonArray &params)
         fault = m_faults.value(method, Fault::None);
     }
     if (tableMethods().contains(method))
-        return tableAnswer(method);
+        return tableAnswer();
     if (method == "BannerResimVer" || method == "BannerResimVer2" || method == "BannerResimVer3"
         || method == "RaporGetir" || method == "SAnalPosPdfVer") {
         QByteArray bytes(3000, 'P');

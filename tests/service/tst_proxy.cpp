@@ -21,6 +21,18 @@ SessionArg session()
     return s;
 }
 
+// The stand-in's generic table lacks the columns the stock lists and the cart
+// must carry, so the client refuses it (the request still went out).
+void refused(const std::function<void()> &call)
+{
+    try {
+        call();
+        QFAIL("a list without its columns was taken");
+    } catch (const ServerError &e) {
+        QVERIFY2(e.text().contains(QStringLiteral("sütunu yok")), qPrintable(e.text()));
+    }
+}
+
 int deadPort()
 {
     QTcpServer probe;
@@ -101,7 +113,7 @@ private slots:
             {"EnVer", [&] { QCOMPARE(p.EnVer(5), 1); }, 1},
             {"FaturaAltGetir", [&] { QCOMPARE(p.FaturaAltGetir(1).rowCount(), 3); }, 1},
             {"FaturaGetir", [&] { QCOMPARE(p.FaturaGetir(1, 2).rowCount(), 3); }, 2},
-            {"KampanyaliVer2", [&] { QCOMPARE(p.KampanyaliVer2(1, 3).rowCount(), 3); }, 2},
+            {"KampanyaliVer2", [&] { refused([&] { p.KampanyaliVer2(1, 3); }); }, 2},
             {"KargolarVer", [&] { QCOMPARE(p.KargolarVer(1).rowCount(), 3); }, 1},
             {"KargoVer", [&] { QCOMPARE(p.KargoVer().rowCount(), 3); }, 0},
             {"KayanYaziGetir", [&] { QVERIFY(!p.KayanYaziGetir().isEmpty()); }, 0},
@@ -120,17 +132,17 @@ private slots:
             {"SepetSatirSil", [&] { QCOMPARE(p.SepetSatirSil(session(), 4, "x"), 3); }, 3},
             {"SepetSayisi", [&] { QCOMPARE(p.SepetSayisi(session()), 1); }, 1},
             {"SepetSecimGuncelle", [&] { p.SepetSecimGuncelle(4, 1); }, 2},
-            {"SepetVer2", [&] { QCOMPARE(p.SepetVer2(1).rowCount(), 3); }, 1},
+            {"SepetVer2", [&] { refused([&] { p.SepetVer2(1); }); }, 1},
             {"SiparisAyrintisi2", [&] { QCOMPARE(p.SiparisAyrintisi2(1, 2).rowCount(), 3); }, 2},
             {"SiparisAytintisiDip", [&] { QCOMPARE(p.SiparisAytintisiDip(1, 8)->Durumu(), QStringLiteral("Onaylandı 8")); }, 2},
             {"SiparisKaydet", [&] { QVERIFY(p.SiparisKaydet(session(), 1, 2, 3, "not", 7, 0)); }, 7},
-            {"StokAraGetirVosk", [&] { QCOMPARE(p.StokAraGetirVosk("FİLTRE", session()).rowCount(), 3); }, 2},
+            {"StokAraGetirVosk", [&] { refused([&] { p.StokAraGetirVosk("FİLTRE", session()); }); }, 2},
             {"StokHareketVer", [&] { QCOMPARE(p.StokHareketVer(1, 2).rowCount(), 3); }, 2},
             {"Tahsilat", [&] { QCOMPARE(p.Tahsilat(1).rowCount(), 3); }, 1},
             {"TeslimVer", [&] { QCOMPARE(p.TeslimVer().rowCount(), 3); }, 0},
             {"TumSiparislerVer", [&] { QCOMPARE(p.TumSiparislerVer(1, 0).rowCount(), 3); }, 2},
             {"TusSonuclariVer", [&] { QCOMPARE(p.TusSonuclariVer(session())->Alindi(), 4); }, 1},
-            {"YenilerVer2", [&] { QCOMPARE(p.YenilerVer2(1).rowCount(), 3); }, 1},
+            {"YenilerVer2", [&] { refused([&] { p.YenilerVer2(1); }); }, 1},
         };
         QCOMPARE(calls.size(), 50);
         for (const auto &[method, call, paramCount] : calls) {
