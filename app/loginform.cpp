@@ -266,6 +266,8 @@ void Tgirisform::Devamet(const QString &disIp)
     bagim->Port = DeploymentSettings::current().serverPort;
 
     Image2->show();
+    // The server checks the typed name and password and hands out the session token.
+    bagim->session->beginSignIn(adi->text(), sifre->text());
     std::shared_ptr<ServerConnection> clone = bagim->clone();
     auto basarili = std::make_shared<bool>(false);
     QPointer<Tgirisform> self(this);
@@ -333,9 +335,11 @@ void Tgirisform::girisSonucu(bool basarili, const QString &)
         IstekFormuAc();
         return;
     }
-    if (adi->text() == Bilgim->ADI() && sifre->text() == Bilgim->SIFRE()) {
+    // The password never comes back: the server fills the name only when name
+    // and password matched, and hands out a session only to an active user.
+    if (!Bilgim->ADI().isEmpty() && adi->text() == Bilgim->ADI()) {
         AyarKaydet();
-        if (Bilgim->AKTIF() == 1) {
+        if (Bilgim->AKTIF() == 1 && bagim->session->signedIn()) {
             const int tip = Bilgim->MusteriTipi();
             if ((tip == SatisTemsilcisi || tip == FiyatYetkiliTemsilci) && !CariSecimiAc())
                 return;

@@ -10,6 +10,7 @@ PKGS=(
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
   libqt6concurrent6 poppler-utils
   libzstd-dev libsodium-dev
+  libmicrohttpd-dev postgresql
 )
 missing=()
 for p in "${PKGS[@]}"; do

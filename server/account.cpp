@@ -169,7 +169,7 @@ void registerAccount(Methods &m)
         r.setYETKILI(q.value(8).toString());
         r.setAltGrup(q.value(9).toString());
         r.setTEL2(q.value(10).toString());
-        r.setSIFRE(q.value(11).toString());
+        // The password never leaves the server (the column stays for the record's layout).
         r.setGSM(q.value(12).toString());
         r.setTEL1(q.value(13).toString());
         r.setADRES2(q.value(14).toString());

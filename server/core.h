@@ -43,8 +43,17 @@ struct SessionUser
     QString adi;
     int tip = 0;
     int carino = 0;   // the account the call acts for
+    int ownCarino = 0; // the user's own account (a dealer acts only for it)
     int saticiNo = 0; // representative number (own for staff, the account's for dealers)
     bool isRep() const { return tip == 1 || tip == 2; }
+};
+
+// The name and password typed at sign-in, sent with the sign-in call only.
+struct Credentials
+{
+    bool given = false;
+    QString name;
+    QString password;
 };
 
 struct Settings
@@ -79,6 +88,9 @@ public:
     std::unique_ptr<TSonucBilgisi> parsedRecord;
     int recordIndex = -1;
     SessionUser m_user;
+    Credentials credentials;
+    // Set by the sign-in: the new session token the answer hands out.
+    QByteArray issuedToken;
 
 private:
     void sep();

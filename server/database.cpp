@@ -122,6 +122,14 @@ CREATE TABLE giden_kutusu (id %ID%, tarih TEXT NOT NULL, tur TEXT NOT NULL, bilg
 ALTER TABLE stoklar ADD COLUMN sira INTEGER;
 CREATE UNIQUE INDEX stoklar_sira ON stoklar(sira);
 )SQL",
+    // 3: session tokens (their hashes) and the answers of idempotent writes
+    R"SQL(
+CREATE TABLE oturumlar (ozet TEXT PRIMARY KEY, sirano INTEGER NOT NULL, bitis BIGINT NOT NULL);
+CREATE INDEX oturumlar_bitis ON oturumlar(bitis);
+CREATE TABLE islem_anahtarlari (sahip TEXT NOT NULL, anahtar TEXT NOT NULL, yontem TEXT NOT NULL,
+  ozet TEXT NOT NULL, yanit %BLOB% NOT NULL, zaman BIGINT NOT NULL, PRIMARY KEY (sahip, anahtar));
+CREATE INDEX islem_anahtarlari_zaman ON islem_anahtarlari(zaman);
+)SQL",
 };
 
 QString dialect(QString sql)
@@ -304,29 +312,49 @@ QVariant scalar(const QString &sql, const QVariantList &binds, const QVariant &f
     return q.next() ? q.value(0) : fallback;
 }
 
+namespace {
+// Transactions open on this thread: an inner one is a savepoint of the outer.
+thread_local int t_depth = 0;
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(Db::connection());
+    if (!q.exec(sql))
+        dbFailure(q.lastError());
+}
+} // namespace
+
 Transaction::Transaction()
 {
-    // IMMEDIATE takes the write lock at once, so two writers queue on the
-    // busy timeout instead of failing when one upgrades a read lock.
-    QSqlQuery q(Db::connection());
-    if (!q.exec(Db::isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-        dbFailure(q.lastError());
+    if (t_depth > 0) {
+        m_savepoint = QStringLiteral("sp%1").arg(t_depth);
+        exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else {
+        // IMMEDIATE takes the write lock at once, so two writers queue on the
+        // busy timeout instead of failing when one upgrades a read lock.
+        exec(Db::isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    }
     m_open = true;
+    ++t_depth;
 }
 
 Transaction::~Transaction()
 {
-    if (m_open) {
-        QSqlQuery q(Db::connection());
+    --t_depth;
+    if (!m_open)
+        return;
+    QSqlQuery q(Db::connection());
+    if (m_savepoint.isEmpty()) {
         q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+        q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     }
 }
 
 void Transaction::commit()
 {
-    QSqlQuery q(Db::connection());
-    if (!q.exec(QStringLiteral("COMMIT")))
-        dbFailure(q.lastError());
+    exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     m_open = false;
 }
 

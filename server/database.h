@@ -56,6 +56,9 @@ QSqlQuery run(const QString &sql, const QVariantList &binds = {});
 QVariant scalar(const QString &sql, const QVariantList &binds = {}, const QVariant &fallback = {});
 
 // A write transaction on this thread's connection; rolls back unless committed.
+// One opened while another is open on the thread is a savepoint inside it:
+// its commit keeps its work for the outer one to commit, leaving it
+// uncommitted undoes only its own work.
 class Transaction
 {
 public:
@@ -67,6 +70,7 @@ public:
 
 private:
     bool m_open = false;
+    QString m_savepoint; // empty for the outermost
 };
 
 // Brings the schema to the current version; answers true when the database was empty.

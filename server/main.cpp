@@ -3,6 +3,7 @@
 //   kestro-server [--listen ADDR] [--port N] [--database PATH | --postgres CONNINFO] [--seed-stocks N]
 //                 [--expected-version N] [--setup-folder DIR] [--threads N] [--search-row-cap N]
 //                 [--promo-off KINDS]
+//                 [--session-hours H] [--tls-cert FILE --tls-key FILE] [--request-timeout S] [--event-threads N]
 //   kestro-server register --database PATH --machine-id ID|auto --user NAME
 //   kestro-server outbox --database PATH
 #include "catalogue.h"
@@ -83,7 +84,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User name."), QStringLiteral("NAME"));
     const QCommandLineOption rowCap(QStringLiteral("search-row-cap"), QStringLiteral("Largest stock search answer."), QStringLiteral("N"), QString::number(DefaultSearchRowCap));
     const QCommandLineOption promoOff(QStringLiteral("promo-off"), QStringLiteral("Promotional content not offered: news, banner-right, banner-top, banner-bottom, ads, announcements, overdue, all (comma-separated)."), QStringLiteral("KINDS"));
-    p.addOptions({listen, port, database, postgres, seedStocks, version, setup, threads, machine, user, rowCap, promoOff});
+    const QCommandLineOption sessionHours(QStringLiteral("session-hours"), QStringLiteral("How long a sign-in stays valid."), QStringLiteral("H"), QStringLiteral("12"));
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"), QStringLiteral("PEM certificate: serve HTTPS."), QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("PEM private key of the certificate."), QStringLiteral("FILE"));
+    const QCommandLineOption requestTimeout(QStringLiteral("request-timeout"), QStringLiteral("Seconds a connection may take to send its next complete request."), QStringLiteral("S"), QStringLiteral("30"));
+    const QCommandLineOption eventThreads(QStringLiteral("event-threads"), QStringLiteral("Threads watching the connections."), QStringLiteral("N"), QStringLiteral("2"));
+    p.addOptions({listen, port, database, postgres, seedStocks, version, setup, threads, machine, user, rowCap, promoOff, sessionHours,
+                  tlsCert, tlsKey, requestTimeout, eventThreads});
     p.process(app);
 
     const QString command = p.positionalArguments().value(0, QStringLiteral("serve"));
@@ -137,13 +144,17 @@ int main(int argc, char *argv[])
         return fail(promoError);
     settings.setupFolder = p.value(setup);
     Methods methods = allMethods();
-    methods.add(QStringLiteral("BuyukGetir"), {ArgKind::Text}, [](Call &c) {
-        const kestro::TSonucBilgisi r = sessionForMachine(c.text(0), c.settings().expectedVersion);
-        c.addJson(recordJson(r));
-    });
+    registerSignIn(methods);
+    setSessionLifetime(int(p.value(sessionHours).toDouble() * 3600));
     ListenOptions lo;
     lo.address = p.value(listen);
     lo.port = p.value(port).toInt();
     lo.threads = std::max(2, p.value(threads).toInt());
+    lo.eventThreads = std::max(1, p.value(eventThreads).toInt());
+    lo.requestTimeoutSecs = std::max(1, p.value(requestTimeout).toInt());
+    lo.tlsCert = p.value(tlsCert);
+    lo.tlsKey = p.value(tlsKey);
+    if (lo.tlsCert.isEmpty() != lo.tlsKey.isEmpty())
+        return fail(QStringLiteral("--tls-cert and --tls-key go together"));
     return serveHttp(lo, methods, settings);
 }

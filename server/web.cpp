@@ -2,6 +2,7 @@
 
 #include "core.h"
 #include "database.h"
+#include "httpfrontroutes.h"
 #include "outbox.h"
 
 #include <httplib.h>
@@ -43,7 +44,7 @@ const char *const formFields[][2] = {
 
 } // namespace
 
-void registerWeb(httplib::Server &http, const Settings &settings)
+void registerWeb(WebRoutes &http, const Settings &settings)
 {
     http.Get("/resimgoster.ashx", [](const httplib::Request &req, httplib::Response &res) {
         bool ok = false;

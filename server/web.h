@@ -3,10 +3,10 @@
 
 #include "core.h"
 
-namespace httplib { class Server; }
-
 namespace kestro::server {
 
-void registerWeb(httplib::Server &http, const Settings &settings);
+class WebRoutes;
+
+void registerWeb(WebRoutes &http, const Settings &settings);
 
 } // namespace kestro::server

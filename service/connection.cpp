@@ -213,6 +213,7 @@ struct ServerConnection::Transfer
     qsizetype limit = 0;
     QString detail;
     QByteArray body;
+    QByteArray issuedToken; // X-Kestro-Session of a sign-in answer
 };
 
 ServerConnection::ServerConnection()
@@ -237,6 +238,7 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
     c->connectTimeoutMs = connectTimeoutMs;
     c->responseTimeoutMs = responseTimeoutMs;
     c->acceptEncoding = acceptEncoding;
+    c->session = session;
     return c;
 }
 
@@ -304,7 +306,7 @@ void ServerConnection::setMainThreadWaiter(Waiter waiter)
 }
 
 ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, const QByteArray *postBody,
-                                                     qsizetype limit) const
+                                                     qsizetype limit, const QList<QByteArray> &extraHeaders) const
 {
     Waiter waiter;
     QCoreApplication *app = QCoreApplication::instance();
@@ -313,12 +315,12 @@ ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, cons
         waiter = mainThreadWaiter;
     }
     if (!waiter)
-        return transfer(url, postBody, limit);
+        return transfer(url, postBody, limit, extraHeaders);
     Transfer t;
     std::atomic<bool> done{false};
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(app->thread());
-    transferThread().post([&t, &done, dispatcher, &url, postBody, limit, this] {
-        t = transfer(url, postBody, limit);
+    transferThread().post([&t, &done, dispatcher, &url, postBody, limit, &extraHeaders, this] {
+        t = transfer(url, postBody, limit, extraHeaders);
         done = true;
         if (dispatcher)
             dispatcher->wakeUp(); // the waiter may sleep until the next event
@@ -328,7 +330,7 @@ ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, cons
 }
 
 ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, const QByteArray *postBody,
-                                                      qsizetype limit) const
+                                                      qsizetype limit, const QList<QByteArray> &extraHeaders) const
 {
     Link &link = threadLinks().at(baseUrl().toStdString());
     Transfer t;
@@ -345,6 +347,8 @@ ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, con
     curl_slist *headers = nullptr;
     headers = curl_slist_append(headers, "Content-Type: application/json; charset=utf-8");
     headers = curl_slist_append(headers, "Expect:");
+    for (const QByteArray &line : extraHeaders) // the session and the idempotency key
+        headers = curl_slist_append(headers, line.constData());
     curl_easy_setopt(h, CURLOPT_SHARE, link.share);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -377,6 +381,9 @@ ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, con
         t.detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(t.rc));
         t.overLimit = sink.overLimit;
     }
+    curl_header *issued = nullptr;
+    if (t.rc == CURLE_OK && curl_easy_header(h, "X-Kestro-Session", 0, CURLH_HEADER, -1, &issued) == CURLHE_OK)
+        t.issuedToken = QByteArray(issued->value);
     curl_easy_cleanup(h); // the link itself stays in the share handle
     curl_slist_free_all(headers);
     if (t.rc == CURLE_OK && t.status == 200)
@@ -447,7 +454,9 @@ QByteArray ServerConnection::call(const QString &method, const QByteArray &body,
     if (!m_open)
         throw ServerError(QStringLiteral("Sunucu bağlantısı açık değil"));
     const QByteArray url = (baseUrl() + methodPath(method)).toUtf8();
-    Transfer t = perform(url, &body, answerLimit(kind));
+    QByteArray key;
+    const QList<QByteArray> extra = session->requestHeaders(method, body, &key);
+    Transfer t = perform(url, &body, answerLimit(kind), extra);
     if (t.rc != CURLE_OK && !t.delivered && m_unproven) {
         // The warm open vouched for a server that has gone: open as a cold
         // connection would have been, with its retries and messages, then call.
@@ -455,10 +464,12 @@ QByteArray ServerConnection::call(const QString &method, const QByteArray &body,
         close();
         if (!reopen || !reopen())
             throw ConnectionUnavailable(transportText(t));
-        t = perform(url, &body, answerLimit(kind));
+        t = perform(url, &body, answerLimit(kind), extra);
     }
     m_unproven = false;
     m_reopen = nullptr;
+    // Without an answer the key is kept: repeating this same call cannot apply it twice.
+    session->finished(method, body, key, t.rc == CURLE_OK, t.issuedToken);
     if (t.rc != CURLE_OK)
         throw ServerError(transportText(t));
     if (t.status != 200)

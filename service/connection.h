@@ -8,6 +8,8 @@
 // share handle that belongs to the thread. One thread uses a connection at a time.
 #pragma once
 
+#include "sessiontoken.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -51,6 +53,8 @@ public:
     int connectTimeoutMs = 5000;
     int responseTimeoutMs = 30000; // direct actions block the window for at most this long
     QByteArray acceptEncoding = "zstd, gzip"; // packed answers the client takes; empty: none
+    // The signed-in session: the program's, shared by every connection and clone.
+    std::shared_ptr<SessionToken> session = SessionToken::shared();
 
     // A new, closed connection with the same parameters.
     std::unique_ptr<ServerConnection> clone() const;
@@ -87,8 +91,10 @@ public:
 
 private:
     struct Transfer;
-    Transfer perform(const QByteArray &url, const QByteArray *postBody, qsizetype limit) const;
-    Transfer transfer(const QByteArray &url, const QByteArray *postBody, qsizetype limit) const;
+    Transfer perform(const QByteArray &url, const QByteArray *postBody, qsizetype limit,
+                     const QList<QByteArray> &extraHeaders = {}) const;
+    Transfer transfer(const QByteArray &url, const QByteArray *postBody, qsizetype limit,
+                      const QList<QByteArray> &extraHeaders = {}) const;
     QString transportText(const Transfer &t) const;
 
     bool m_open = false;

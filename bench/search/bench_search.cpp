@@ -94,7 +94,8 @@ Stats direct(const QString &dbPath, const QString &text, int repeats)
     return summarise(ms, w, rows);
 }
 
-Stats viaServer(const test::TestServer &srv, const TSonucBilgisi &session, const QString &text, int clients, int perClient)
+Stats viaServer(const test::TestServer &srv, const std::shared_ptr<SessionToken> &token, const TSonucBilgisi &session,
+                const QString &text, int clients, int perClient)
 {
     std::vector<std::vector<double>> per{size_t(clients)};
     std::atomic<size_t> rows{0};
@@ -105,6 +106,7 @@ Stats viaServer(const test::TestServer &srv, const TSonucBilgisi &session, const
         threads.emplace_back([&, c] {
             ServerConnection conn;
             srv.configure(conn);
+            conn.session = token;
             conn.open();
             TServerMethods1Client proxy(conn);
             for (int i = 0; i < perClient; ++i) {
@@ -143,18 +145,18 @@ int main(int argc, char **argv)
     std::printf("server with %d stocks ready in %.1f s (%d hardware threads)\n", stocks, seed.elapsed() / 1000.0,
                 int(std::thread::hardware_concurrency()));
     srv.registerMachine(QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
+    std::shared_ptr<SessionToken> token;
     TSonucBilgisi session;
     {
         ServerConnection c;
-        srv.configure(c);
-        c.open();
-        TServerMethods1Client p(c);
-        session.Kopyala(*p.BuyukGetir(QStringLiteral("BENCH-PC")));
+        session = srv.signIn(c, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
+        token = c.session;
     }
     QString oem;
     {
         ServerConnection c;
         srv.configure(c);
+        c.session = token;
         c.open();
         TServerMethods1Client p(c);
         DataSet d = p.StokAraGetirVosk(QStringLiteral("16-07"), session.kopyasi());
@@ -172,7 +174,7 @@ int main(int argc, char **argv)
         const Stats d = direct(srv.databasePath(), t, 30);
         for (int clients : {1, 8, 32}) {
             const int per = std::max(4, 120 / clients);
-            const Stats s = viaServer(srv, session, t, clients, per);
+            const Stats s = viaServer(srv, token, session, t, clients, per);
             std::printf("%-14s %6zu | %9.2f %9.2f | %7d %9.1f %9.2f %9.2f | %9.2f\n", qPrintable(t.left(14)), s.rows,
                         d.p50, d.p99, clients, s.qps, s.p50, s.p99, s.p50 / d.p50);
             std::fflush(stdout);

@@ -35,13 +35,14 @@ size_t collect(char *d, size_t s, size_t n, void *u)
 
 // What the client's call costs on the wire: a new connection, the opening
 // request, then the search, with the body read to its last byte.
-double bareFetchMs(const QString &base, const QByteArray &body, QByteArray *answer)
+double bareFetchMs(const QString &base, const QByteArray &token, const QByteArray &body, QByteArray *answer)
 {
     QElapsedTimer t;
     t.start();
     CURL *h = curl_easy_init();
     QByteArray out;
     curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
+    headers = curl_slist_append(headers, ("Authorization: Bearer " + token).constData());
     curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
@@ -85,14 +86,7 @@ int main(int argc, char **argv)
     DeploymentSettings::current() = DeploymentSettings::forLocalServer(server.host(), server.port());
     SunucuAdresleriniAyarla();
     ServerConnection bagc;
-    server.configure(bagc);
-    TSonucBilgisi sbilgi;
-    bagc.open();
-    {
-        TServerMethods1Client proxy(bagc);
-        sbilgi.Kopyala(*proxy.BuyukGetir(QStringLiteral("BENCH-PC")));
-    }
-    bagc.close();
+    TSonucBilgisi sbilgi = server.signIn(bagc, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
 
     QWidget window;
     window.resize(1600, 900);
@@ -131,7 +125,7 @@ int main(int argc, char **argv)
             appendRecordJson(body, &sbilgi);
             body += "]}";
             QByteArray answer;
-            bare.push_back(bareFetchMs(server.baseUrl(), body, &answer));
+            bare.push_back(bareFetchMs(server.baseUrl(), bagc.session->token(), body, &answer));
             mb = answer.size() / 1e6;
             answer.reserve(answer.size() + 64);
             QElapsedTimer d;

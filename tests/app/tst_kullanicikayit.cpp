@@ -20,7 +20,12 @@ class TstKullaniciKayit : public QObject
     TSonucBilgisi oturum;
     TMobilCariBilgisi kart;
 
-    void sunucuyaBagla(ServerConnection &c) { server.configure(c); }
+    std::shared_ptr<SessionToken> jeton; // this computer's user (BAYI), signed in once
+    void sunucuyaBagla(ServerConnection &c)
+    {
+        server.configure(c);
+        c.session = jeton;
+    }
 
     // Every box filled, then the named one blanked.
     static void doldur(Tkullanicikayit &d, const QString &bosKutu)
@@ -37,12 +42,11 @@ private slots:
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         istemciyiYonlendir(server);
         ServerConnection c;
-        sunucuyaBagla(c);
+        oturum = server.signIn(c, BilgisayarIdAl(), QStringLiteral("BAYI"));
+        QVERIFY(oturum.Varmi() && c.session->signedIn());
+        jeton = c.session;
         c.open();
         TServerMethods1Client proxy(c);
-        const TSonucBilgisi *b = proxy.BuyukGetir(BilgisayarIdAl());
-        QVERIFY(b && b->Varmi());
-        oturum.Kopyala(*b);
         const TMobilCariBilgisi *k = proxy.MobilCariBilgisiGetir(0, BilgisayarIdAl());
         QVERIFY(k);
         kart.Kopyala(*k);

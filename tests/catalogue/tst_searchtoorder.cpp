@@ -63,13 +63,8 @@ private slots:
         QVERIFY(server.registerMachine(QStringLiteral("E2E-PC"), QStringLiteral("BAYI")));
         DeploymentSettings::current() = DeploymentSettings::forLocalServer(server.host(), server.port());
         SunucuAdresleriniAyarla();
-        server.configure(bagc);
-        bagc.open();
-        TServerMethods1Client proxy(bagc);
-        const TSonucBilgisi *record = proxy.BuyukGetir(QStringLiteral("E2E-PC"));
-        QVERIFY(record && record->Varmi());
-        sbilgi.Kopyala(*record);
-        bagc.close();
+        sbilgi = server.signIn(bagc, QStringLiteral("E2E-PC"), QStringLiteral("BAYI"));
+        QVERIFY(sbilgi.Varmi() && bagc.session->signedIn());
         QCOMPARE(sbilgi.ADI(), QStringLiteral("BAYI"));
     }
 

@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, konu);
         QFETCH(QString, mesaj);
         ServerConnection c;
-        server.configure(c);
+        server.signIn(c, BilgisayarIdAl(), QStringLiteral("BAYI"));
         ScriptedSeam seam;
         Tmailform f(nullptr, c);
         f.baslik->setText(baslik);
@@ -128,7 +128,7 @@ private slots:
     void mailGonderilir()
     {
         ServerConnection c;
-        server.configure(c);
+        server.signIn(c, BilgisayarIdAl(), QStringLiteral("BAYI"));
         ScriptedSeam seam;
         Tmailform f(nullptr, c);
         QSignalSpy bitti(&f, &Tmailform::gonderimBitti);

@@ -1,5 +1,6 @@
 // What the server says when it refuses: Turkish texts as written (never UTF-8
 // read as Latin-1), and a text that fits each HTTP status the front answers itself.
+#include "connection.h"
 #include "testserver.h"
 
 #include <QJsonDocument>
@@ -14,6 +15,7 @@ class TestErrorTexts : public QObject
     Q_OBJECT
 
     test::TestServer server;
+    QByteArray token; // a signed-in dealer's: the checks of the arguments come after the session's
 
     // One raw request; answers the status and the "error" text of the body.
     QPair<int, QString> send(const QByteArray &request)
@@ -41,15 +43,22 @@ class TestErrorTexts : public QObject
         return {status, QJsonDocument::fromJson(body).object().value(QStringLiteral("error")).toString()};
     }
 
-    static QByteArray post(const char *method, const QByteArray &body)
+    QByteArray post(const char *method, const QByteArray &body) const
     {
         return QByteArray("POST /datasnap/rest/TServerMethods1/%22") + method
-            + "%22 HTTP/1.1\r\nHost: test\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
+            + "%22 HTTP/1.1\r\nHost: test\r\nAuthorization: Bearer " + token
+            + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(server.start(), qPrintable(server.lastError())); }
+    void initTestCase()
+    {
+        QVERIFY2(server.start(), qPrintable(server.lastError()));
+        ServerConnection c;
+        server.registerAndSignIn(c, QStringLiteral("ERR-PC"), QStringLiteral("BAYI"));
+        token = c.session->token();
+    }
 
     void refusals_data()
     {
@@ -64,8 +73,10 @@ private slots:
             << 400 << QStringLiteral("Oturum kaydı okunamadı: Kayıt alanı FVersion için tamsayı bekleniyordu");
         QTest::newRow("unknown address")
             << QByteArray("GET /yok HTTP/1.1\r\nHost: test\r\n\r\n") << 404 << QStringLiteral("Bulunamadı");
-        QTest::newRow("malformed request")
-            << QByteArray("BOZUK\r\n\r\n") << 400 << QStringLiteral("Geçersiz istek");
+        QTest::newRow("no session")
+            << QByteArray("POST /datasnap/rest/TServerMethods1/%22SepetVer2%22 HTTP/1.1\r\nHost: test\r\n"
+                          "Content-Length: 17\r\n\r\n{\"_parameters\":[1]}")
+            << 401 << QStringLiteral("Bu işlem için oturum açılmalı");
     }
     void refusals()
     {

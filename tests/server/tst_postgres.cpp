@@ -142,11 +142,12 @@ private slots:
     {
         ServerConnection conn;
         configure(conn);
+        conn.session->beginSignIn(QStringLiteral("BAYI"), QStringLiteral("1234"));
         conn.open();
         TServerMethods1Client c(conn);
         TSonucBilgisi bayi;
         bayi.Kopyala(*c.BuyukGetir(QStringLiteral("PG-BAYI")));
-        QVERIFY(bayi.Varmi());
+        QVERIFY(bayi.Varmi() && conn.session->signedIn());
 
         // The search without FTS: folded words as prefixes, punctuation ignored.
         for (const QString &text : {QStringLiteral("yağ filtresi"), QStringLiteral("16.07")}) {

@@ -20,9 +20,12 @@ struct Client
 {
     ServerConnection conn;
     std::unique_ptr<TServerMethods1Client> proxy;
-    explicit Client(const test::TestServer &s)
+    // A connection carrying `session` (a signed-in user's), or none.
+    explicit Client(const test::TestServer &s, std::shared_ptr<SessionToken> session = {})
     {
         s.configure(conn);
+        if (session)
+            conn.session = std::move(session);
         conn.open();
         proxy = std::make_unique<TServerMethods1Client>(conn);
     }
@@ -37,23 +40,23 @@ class TestServerMethods : public QObject
 
     test::TestServer server;
     TSonucBilgisi bayi, bayi4, temsilci, yetkili;
+    QHash<int, std::shared_ptr<SessionToken>> sessions; // by user number
 
     TSonucBilgisi signIn(const QString &machine, const QString &user)
     {
-        if (!server.registerMachine(machine, user))
-            qFatal("%s", qPrintable(server.lastError()));
-        Client c(server);
-        const TSonucBilgisi *r = c->BuyukGetir(machine);
-        TSonucBilgisi s;
-        s.Kopyala(*r);
+        ServerConnection c;
+        const TSonucBilgisi s = server.registerAndSignIn(c, machine, user);
+        sessions.insert(s.Sirano(), c.session);
         return s;
     }
+    std::shared_ptr<SessionToken> as(const TSonucBilgisi &who) const { return sessions.value(who.Sirano()); }
 
-    // Raw call: status and body, for what the proxy would never send.
+    // Raw call as the dealer: status and body, for what the proxy would never send.
     QPair<int, QByteArray> raw(const QString &method, const QByteArray &body)
     {
         ServerConnection c;
         server.configure(c);
+        c.session = as(bayi);
         c.open();
         try {
             return {200, c.call(method, body)};
@@ -112,7 +115,7 @@ private slots:
         QVERIFY(bayi.Varmi());
         QCOMPARE(bayi.Version(), 2);
         QCOMPARE(bayi.ADI(), QStringLiteral("BAYI"));
-        QCOMPARE(bayi.SIFRE(), QStringLiteral("1234"));
+        QVERIFY(bayi.SIFRE().isEmpty()); // the password never travels back
         QCOMPARE(bayi.MusteriTipi(), 3);
         QCOMPARE(bayi.AKTIF(), 1);
         QVERIFY(bayi.CARINO() > 0);
@@ -147,7 +150,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        Client c(server);
+        Client c(server, as(bayi));
         DataSet t = c->StokAraGetirVosk(text, bayi.kopyasi());
         QVERIFY2(t.rowCount() > 0, qPrintable(text));
         const int col = t.fieldIndex(field);
@@ -170,7 +173,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, maxRows);
-        Client c(server);
+        Client c(server, as(bayi));
         DataSet t = c->StokAraGetirVosk(text, bayi.kopyasi());
         QVERIFY(t.rowCount() <= maxRows);
         if (text.isEmpty())
@@ -194,13 +197,13 @@ private slots:
         QFETCH(QStringList, words);
         const QList<qint64> expected = scanInCodeOrder(words);
         QVERIFY(!expected.isEmpty());
-        Client c(server);
+        Client c(server, as(bayi));
         QCOMPARE(stocksOf(c->StokAraGetirVosk(text, bayi.kopyasi())), expected);
     }
 
     void cartToOrderToHistory()
     {
-        Client c(server);
+        Client c(server, as(bayi));
         c->SepetHepsiniSil(bayi.kopyasi());
         DataSet s = c->StokAraGetirVosk(QStringLiteral("FREN BALATASI"), bayi.kopyasi());
         QVERIFY(s.rowCount() >= 2);
@@ -278,7 +281,8 @@ private slots:
         QCOMPARE(dip->SizinMesaj(), QStringLiteral("Acil 'lütfen'"));
         QCOMPARE(dip->Durumu(), QStringLiteral("Alındı"));
         QVERIFY(!dip->Kargo().isEmpty());
-        QVERIFY(!c->SiparisAytintisiDip(bayi.CARINO() + 1, idno)); // another account's number finds nothing
+        QVERIFY(c->SiparisAytintisiDip(0, idno)); // by the order's number alone, as the balances dialog asks
+        QVERIFY_THROWS_EXCEPTION(ServerError, c->SiparisAytintisiDip(bayi.CARINO() + 1, idno)); // not its account
         QCOMPARE(c->TumSiparislerVer(bayi.CARINO(), stokno).rowCount() >= 1, true);
 
         // The undelivered quantity is a balance the change methods edit.
@@ -333,7 +337,8 @@ private slots:
     {
         QFETCH(QString, method);
         QFETCH(QStringList, fields);
-        Client c(server);
+        Client c(server, as(bayi));
+        Client rc(server, as(yetkili));
         const TSonucBilgisi &rep = yetkili;
         const double from = QDate(1899, 12, 30).daysTo(QDate::currentDate().addDays(-365));
         const double to = QDate(1899, 12, 30).daysTo(QDate::currentDate());
@@ -346,9 +351,9 @@ private slots:
         else if (method == "CariEkstreVer") t = c->CariEkstreVer(bayi.CARINO());
         else if (method == "TeslimVer") t = c->TeslimVer();
         else if (method == "KargolarVer") t = c->KargolarVer(1);
-        else if (method == "CariAra") t = c->CariAra(rep.kopyasi(), QString());
-        else if (method == "RaporAlinanSiparisler") t = c->RaporAlinanSiparisler(rep.kopyasi(), from, to);
-        else if (method == "RaporEnCokSatilanStoklar") t = c->RaporEnCokSatilanStoklar(rep.kopyasi(), from, to);
+        else if (method == "CariAra") t = rc->CariAra(rep.kopyasi(), QString());
+        else if (method == "RaporAlinanSiparisler") t = rc->RaporAlinanSiparisler(rep.kopyasi(), from, to);
+        else if (method == "RaporEnCokSatilanStoklar") t = rc->RaporEnCokSatilanStoklar(rep.kopyasi(), from, to);
         else if (method == "BalonGetir") {
             t = c->BalonGetir(bayi.kopyasi());
             QCOMPARE(t.rowCount(), 1);
@@ -365,7 +370,7 @@ private slots:
 
     void statementAgreesWithDocuments()
     {
-        Client c(server);
+        Client c(server, as(bayi));
         DataSet e = c->CariEkstreVer(bayi.CARINO());
         bool sawInvoice = false, sawCollection = false;
         for (e.first(); !e.eof(); e.next()) {
@@ -377,7 +382,7 @@ private slots:
                 QCOMPARE(alt.fieldDouble(QStringLiteral("KDVDAHIL")),
                          e.fieldDouble(QStringLiteral("BORC")) + e.fieldDouble(QStringLiteral("ALACAK")));
                 QVERIFY(c->FaturaGetir(bayi.CARINO(), id).rowCount() > 0);
-                QCOMPARE(c->FaturaGetir(bayi.CARINO() + 1, id).rowCount(), 0);
+                QVERIFY_THROWS_EXCEPTION(ServerError, c->FaturaGetir(bayi.CARINO() + 1, id)); // not its account
                 sawInvoice = true;
             } else if (kind == QStringLiteral("Tahsilat")) {
                 DataSet t = c->Tahsilat(id);
@@ -401,7 +406,7 @@ private slots:
 
     void streams()
     {
-        Client c(server);
+        Client c(server, as(yetkili));
         qint64 size = 0;
         QVERIFY(c->BannerResimVer(size).startsWith("GIF89a"));
         QVERIFY(QImage::fromData(c->BannerResimVer2(size)).width() > 0);
@@ -425,48 +430,151 @@ private slots:
         QVERIFY(!c->KayanYaziGetir().isEmpty());
     }
 
+    // Every refusal leaves the data as it was: the cart of the account named in the call.
     void refusals_data()
     {
         QTest::addColumn<int>("who");
         QTest::addColumn<QString>("what");
-        QTest::newRow("unregistered machine") << 0 << "machine";
-        QTest::newRow("other account") << 0 << "account";
+        QTest::newRow("no session") << 0 << "nosession";
+        QTest::newRow("forged token") << 0 << "forged";
+        QTest::newRow("record of another user") << 0 << "user";
+        QTest::newRow("other account in the record") << 0 << "account";
+        QTest::newRow("other account in the argument") << 0 << "argument";
         QTest::newRow("rep's foreign customer") << 1 << "account";
         QTest::newRow("dealer lists customers") << 0 << "customers";
         QTest::newRow("price change without authority") << 1 << "price";
-        QTest::newRow("wrong password") << 0 << "password";
+        QTest::newRow("another account's cart line") << 0 << "line";
     }
     void refusals()
     {
         QFETCH(int, who);
         QFETCH(QString, what);
-        Client c(server);
+        const TSonucBilgisi &me = who == 0 ? bayi : temsilci;
+        auto session = as(me);
+        if (what == "nosession")
+            session = std::make_shared<SessionToken>();
+        if (what == "forged") {
+            session = std::make_shared<SessionToken>();
+            session->finished(QString(), {}, {}, true, "Zm9yZ2VkLXRva2VuLXRoYXQtbm9ib2R5LWhhcw");
+        }
+        Client c(server, session);
+        Client owner(server, as(yetkili)); // reads what the refused call must not have changed
         TSonucBilgisi s;
-        s.Kopyala(who == 0 ? bayi : temsilci);
-        if (what == "machine")
-            s.setBILGISAYARID(QStringLiteral("SOMEONE-ELSE"));
-        if (what == "password")
-            s.setSIFRE(QStringLiteral("9999"));
+        s.Kopyala(me);
+        if (what == "user")
+            s.setSirano(bayi4.Sirano());
         if (what == "account")
             s.setCARINO(who == 0 ? bayi4.CARINO() : yetkili.CARINO()); // 101 belongs to another representative
-        const int before = c->SepetVer2(s.CARINO()).rowCount();
+        const int target = what == "argument" || what == "line" ? bayi4.CARINO() : s.CARINO();
+        if (what == "line") {
+            Client b4(server, as(bayi4));
+            b4->SepetEkle2(bayi4.kopyasi(), bayi4.CARINO(), 5, {}, {}, 1, 20, 1, 0, bayi4.Sirano(), 0, 0, 0, 0);
+        }
+        const DataSet before = owner->SepetVer2(target);
         QVERIFY_THROWS_EXCEPTION(ServerError, {
             if (what == "customers")
                 c->CariAra(s.kopyasi(), QString());
             else if (what == "price")
                 c->BakiyeFiyatDegistir(s.kopyasi(), 0, 1, 1, 1, 1, {}, 1, 0);
+            else if (what == "line")
+                c->SepetSecimGuncelle(int(before.asInt(0, before.fieldIndex(QStringLiteral("SIRANO")))), 1);
             else
-                c->SepetEkle2(s.kopyasi(), s.CARINO(), 1, {}, {}, 1, 20, 10, 0, s.Sirano(), 0, 0, 0, 0);
+                c->SepetEkle2(s.kopyasi(), target, 1, {}, {}, 1, 20, 10, 0, s.Sirano(), 0, 0, 0, 0);
         });
-        QCOMPARE(c->SepetVer2(s.CARINO()).rowCount(), before);
+        const DataSet after = owner->SepetVer2(target);
+        QCOMPARE(after.rowCount(), before.rowCount());
+        for (int r = 0; r < after.rowCount(); ++r)
+            QCOMPARE(after.asInt(r, after.fieldIndex(QStringLiteral("SEC"))), before.asInt(r, before.fieldIndex(QStringLiteral("SEC"))));
+    }
+
+    // Reads of another account's data, by account number or by a document's number.
+    void otherAccountsAreNotReadable_data()
+    {
+        QTest::addColumn<QString>("method");
+        for (const char *m : {"SepetVer2", "CariEkstreVer", "OncekiSiparisler", "BakiyelerVer2", "CariDurumVer",
+                              "YenilerVer2", "KampanyaliVer2", "StokHareketVer", "FaturaGetir", "FaturaAltGetir",
+                              "Tahsilat", "SiparisAytintisiDip", "RaporGetir", "CariAra"})
+            QTest::newRow(m) << QString::fromLatin1(m);
+    }
+    void otherAccountsAreNotReadable()
+    {
+        QFETCH(QString, method);
+        Client rep(server, as(yetkili));
+        const int other = bayi4.CARINO();
+        int document = 0, order = 0;
+        const DataSet e = rep->CariEkstreVer(other);
+        for (int r = 0; r < e.rowCount() && !document; ++r)
+            if (e.asString(r, e.fieldIndex(QStringLiteral("TURADI"))).contains(QStringLiteral("Fatura")))
+                document = int(e.asInt(r, e.fieldIndex(QStringLiteral("IDNO"))));
+        const DataSet o = rep->OncekiSiparisler(other);
+        if (o.rowCount())
+            order = int(o.asInt(0, o.fieldIndex(QStringLiteral("IDNO"))));
+        Client c(server, as(bayi));
+        qint64 size = 0;
+        QVERIFY_THROWS_EXCEPTION(ServerError, {
+            if (method == "SepetVer2") c->SepetVer2(other);
+            else if (method == "CariEkstreVer") c->CariEkstreVer(other);
+            else if (method == "OncekiSiparisler") c->OncekiSiparisler(other);
+            else if (method == "BakiyelerVer2") c->BakiyelerVer2(other);
+            else if (method == "CariDurumVer") c->CariDurumVer(other);
+            else if (method == "YenilerVer2") c->YenilerVer2(other);
+            else if (method == "KampanyaliVer2") c->KampanyaliVer2(bayi.CARINO(), 2); // a type that is not its own
+            else if (method == "StokHareketVer") c->StokHareketVer(other, 1);
+            else if (method == "FaturaGetir") c->FaturaGetir(other, document);
+            else if (method == "FaturaAltGetir") { QVERIFY(document); c->FaturaAltGetir(document); }
+            else if (method == "Tahsilat") { QVERIFY(document); c->Tahsilat(document); }
+            else if (method == "SiparisAytintisiDip") { QVERIFY(order); c->SiparisAytintisiDip(0, order); }
+            else if (method == "RaporGetir") c->RaporGetir(6, 6, yetkili.Sirano(), 0, QStringLiteral("."), 1, 1, size);
+            else if (method == "CariAra") c->CariAra(bayi.kopyasi(), QString());
+        });
+    }
+
+    void signInChecksNameAndPassword_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right") << "BAYI" << "1234" << true;
+        QTest::newRow("wrong password") << "BAYI" << "9999" << false;
+        QTest::newRow("empty password") << "BAYI" << "" << false;
+        QTest::newRow("another user's name") << "BAYI4" << "1234" << false;
+        QTest::newRow("lower case name") << "bayi" << "1234" << false;
+        QTest::newRow("padded password") << "BAYI" << "1234 " << false;
+    }
+    void signInChecksNameAndPassword()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        ServerConnection c;
+        const TSonucBilgisi r = server.signIn(c, QStringLiteral("TEST-BAYI"), name, password);
+        QVERIFY(r.Varmi()); // the computer is registered either way
+        QCOMPARE(c.session->signedIn(), accepted);
+        QCOMPARE(r.ADI(), accepted ? QStringLiteral("BAYI") : QString());
+        QCOMPARE(r.CARINO(), accepted ? bayi.CARINO() : 0);
+        QVERIFY(r.SIFRE().isEmpty());
+        // Without the right password nothing of the account is readable.
+        c.open();
+        TServerMethods1Client p(c);
+        if (accepted)
+            QCOMPARE(p.SepetVer2(bayi.CARINO()).fieldCount() > 0, true);
+        else
+            QVERIFY_THROWS_EXCEPTION(ServerError, p.SepetVer2(bayi.CARINO()));
     }
 
     void inactiveUserIsRefused()
     {
-        const TSonucBilgisi pasif = signIn(QStringLiteral("TEST-PASIF"), QStringLiteral("PASIF"));
+        if (!server.registerMachine(QStringLiteral("TEST-PASIF"), QStringLiteral("PASIF")))
+            QFAIL(qPrintable(server.lastError()));
+        ServerConnection c;
+        const TSonucBilgisi pasif = server.signIn(c, QStringLiteral("TEST-PASIF"), QStringLiteral("PASIF"));
+        QVERIFY(pasif.Varmi());
+        QVERIFY(!c.session->signedIn());
         QCOMPARE(pasif.AKTIF(), 0);
-        Client c(server);
-        QVERIFY_THROWS_EXCEPTION(ServerError, c->SepetSayisi(pasif.kopyasi()));
+        QCOMPARE(pasif.ADI(), QStringLiteral("PASIF")); // name and password matched
+        QCOMPARE(pasif.CARINO(), 0);                     // but nothing of the account
+        c.open();
+        QVERIFY_THROWS_EXCEPTION(ServerError, TServerMethods1Client(c).SepetSayisi(pasif.kopyasi()));
     }
 
     void badInput_data()
@@ -494,7 +602,7 @@ private slots:
         const auto [status, answer] = raw(method, body);
         QCOMPARE(status, 400);
         QVERIFY2(!answer.isEmpty(), "a clear text");
-        Client c(server);
+        Client c(server, as(bayi));
         QCOMPARE(c->EnVer(1) >= 1, true); // still serving
     }
 
@@ -509,7 +617,7 @@ private slots:
     void absurdQuantities()
     {
         QFETCH(double, miktar);
-        Client c(server);
+        Client c(server, as(bayi));
         c->SepetHepsiniSil(bayi.kopyasi());
         QVERIFY_THROWS_EXCEPTION(ServerError, c->SepetEkle2(bayi.kopyasi(), bayi.CARINO(), 2, {}, {}, miktar, 20, 10, 0,
                                                             bayi.Sirano(), 0, 0, 0, 0));
@@ -519,7 +627,7 @@ private slots:
     void concurrentClientsLoseNothing()
     {
         {
-            Client c(server);
+            Client c(server, as(bayi));
             c->SepetHepsiniSil(bayi.kopyasi());
         }
         const int adds = 16;
@@ -528,11 +636,11 @@ private slots:
             calls << i;
         // Every client adds one piece of stock 3 and one of its own stock.
         QtConcurrent::blockingMap(calls, [&](int i) {
-            Client c(server);
+            Client c(server, as(bayi));
             c->SepetEkle2(bayi.kopyasi(), bayi.CARINO(), 3, {}, {}, 1, 20, 1, 0, bayi.Sirano(), 0, 0, 0, 0);
             c->SepetEkle2(bayi.kopyasi(), bayi.CARINO(), 10 + i, {}, {}, 1, 20, 1, 0, bayi.Sirano(), 0, 0, 0, 0);
         });
-        Client c(server);
+        Client c(server, as(bayi));
         DataSet cart = c->SepetVer2(bayi.CARINO());
         QCOMPARE(cart.rowCount(), adds + 1);
         QVERIFY(cart.locate(QStringLiteral("STOKNO"), 3));
@@ -542,7 +650,7 @@ private slots:
         const int before = c->OncekiSiparisler(bayi.CARINO()).rowCount();
         QAtomicInt saved;
         QtConcurrent::blockingMap(calls, [&](int) {
-            Client k(server);
+            Client k(server, as(bayi));
             if (k->SiparisKaydet(bayi.kopyasi(), bayi.CARINO(), 1, 1, {}, bayi.Sirano(), 1))
                 saved.ref();
         });
@@ -553,9 +661,9 @@ private slots:
 
     void representativeTools()
     {
-        Client c(server);
+        Client c(server, as(yetkili));
         DataSet all = c->CariAra(yetkili.kopyasi(), QString());
-        DataSet own = c->CariAra(temsilci.kopyasi(), QString());
+        DataSet own = Client(server, as(temsilci))->CariAra(temsilci.kopyasi(), QString());
         QVERIFY(own.rowCount() > 0 && own.rowCount() < all.rowCount());
         DataSet found = c->CariAra(yetkili.kopyasi(), bayi.CariAdi().left(4));
         QVERIFY(found.locate(QStringLiteral("CARINO"), bayi.CARINO()));
@@ -565,10 +673,14 @@ private slots:
         QCOMPARE(c->CariSepetVer(yetkili.kopyasi(), 2).rowCount() > 0, alindi > 0);
         QVERIFY_THROWS_EXCEPTION(ServerError, c->CariSepetVer(yetkili.kopyasi(), 9));
         QCOMPARE(c->CariDurumVer(bayi.CARINO()).contains(QLatin1Char(',')), true);
-        const TMobilCariBilgisi *card = c->MobilCariBilgisiGetir(0, QStringLiteral("TEST-BAYI"));
+        Client d(server, as(bayi));
+        const TMobilCariBilgisi *card = d->MobilCariBilgisiGetir(0, QStringLiteral("TEST-BAYI"));
         QVERIFY(card);
         QCOMPARE(card->CARINO(), bayi.CARINO());
-        QVERIFY(!c->MobilCariBilgisiGetir(0, QStringLiteral("NO-SUCH-MACHINE")));
+        QVERIFY(card->SIFRE().isEmpty());
+        QVERIFY(!d->MobilCariBilgisiGetir(0, QStringLiteral("NO-SUCH-MACHINE")));
+        // Another user's computer: its card is not the representative's to read.
+        QVERIFY_THROWS_EXCEPTION(ServerError, c->MobilCariBilgisiGetir(0, QStringLiteral("TEST-BAYI")));
         QCOMPARE(c->MailGonserCariNormal(QStringLiteral("TEST-BAYI"), QStringLiteral("Konu"), {}, {}, {}, {}, {}, {}, {},
                                          {}, {}, {}, {}, {}, {}, {}, QStringLiteral("mesaj")),
                  1);
@@ -594,7 +706,7 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("outside"));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
-        Client c(server);
+        Client c(server, as(bayi));
         const DataSet found = c->StokAraGetirVosk(QStringLiteral("zzyeni"), bayi.kopyasi());
         QCOMPARE(found.rowCount(), 1);
         QCOMPARE(found.asString(0, found.fieldIndex(QStringLiteral("BARKOD"))), QStringLiteral("00-0001"));

@@ -1,6 +1,7 @@
 #include "testserver.h"
 
 #include "connection.h"
+#include "proxy.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -153,6 +154,31 @@ void TestServer::configure(ServerConnection &connection) const
 {
     connection.HostName = host();
     connection.Port = QString::number(m_port);
+}
+
+TSonucBilgisi TestServer::signIn(ServerConnection &connection, const QString &machineId, const QString &userName,
+                                 const QString &password) const
+{
+    configure(connection);
+    connection.session->beginSignIn(userName, password);
+    connection.open();
+    TServerMethods1Client proxy(connection);
+    TSonucBilgisi record;
+    if (const TSonucBilgisi *r = proxy.BuyukGetir(machineId))
+        record.Kopyala(*r);
+    connection.close();
+    return record;
+}
+
+TSonucBilgisi TestServer::registerAndSignIn(ServerConnection &connection, const QString &machineId,
+                                            const QString &userName)
+{
+    if (!registerMachine(machineId, userName))
+        qFatal("%s", qPrintable(m_error));
+    const TSonucBilgisi r = signIn(connection, machineId, userName);
+    if (!connection.session->signedIn())
+        qFatal("sign-in of %s refused", qPrintable(userName));
+    return r;
 }
 
 } // namespace kestro::test

@@ -5,6 +5,7 @@
 //   server.registerMachine("TEST-PC-1", "BAYI"); // bind an identity to a demonstration user
 //   kestro::ServerConnection c;
 //   server.configure(c);                       // HostName and Port of this server
+//   server.signIn(c, "TEST-PC-1", "BAYI");      // sign in: c and its clones carry the session
 //   c.open();  kestro::TServerMethods1Client proxy(c);  ...
 //
 // The demonstration data is the server's own (users BAYI type 3, BAYI4 type 4,
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include "sonucbilgisi.h"
 
 namespace kestro {
 class ServerConnection;
@@ -63,6 +66,16 @@ public:
 
     // Points a client connection at this server.
     void configure(ServerConnection &connection) const;
+
+    // Points `connection` at this server and signs in as the client does (the
+    // sign-in call with the typed name and password); the connection and its
+    // clones then carry the session. Answers the session record; Varmi false
+    // and no session when the server refused. Raises ServerError when the
+    // server cannot be reached.
+    TSonucBilgisi signIn(ServerConnection &connection, const QString &machineId, const QString &userName,
+                         const QString &password = QStringLiteral("1234")) const;
+    // registerMachine, then signIn; qFatal when either fails.
+    TSonucBilgisi registerAndSignIn(ServerConnection &connection, const QString &machineId, const QString &userName);
 
     static QString serverBinary();
 
