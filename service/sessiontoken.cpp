@@ -5,6 +5,21 @@
 
 namespace kestro {
 
+const std::shared_ptr<SessionToken> &SessionToken::shared()
+{
+    static const std::shared_ptr<SessionToken> s = std::make_shared<SessionToken>();
+    return s;
+}
+
+void SessionToken::adopt(const SessionToken &other)
+{
+    const QByteArray t = other.token();
+    QMutexLocker lock(&m_mutex);
+    m_token = t;
+    m_signingIn = false;
+    m_password.clear();
+}
+
 void SessionToken::beginSignIn(const QString &name, const QString &password)
 {
     QMutexLocker lock(&m_mutex);

@@ -11,11 +11,18 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
+
 namespace kestro {
 
 class SessionToken
 {
 public:
+    // The program's session: the default of every connection (one user per program).
+    static const std::shared_ptr<SessionToken> &shared();
+    // Takes over another holder's token (a test that signed in elsewhere).
+    void adopt(const SessionToken &other);
+
     // The next calls carry these until the server hands out a token.
     void beginSignIn(const QString &name, const QString &password);
     bool signedIn() const;

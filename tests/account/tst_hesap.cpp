@@ -72,6 +72,9 @@ class TestHesap : public QObject
         server.configure(c);
         if (!server.registerMachine(machine, user))
             return s;
+        // Each user signs in on a session of its own.
+        c.session = std::make_shared<SessionToken>();
+        c.session->beginSignIn(user, QStringLiteral("1234"));
         SunucuCagir(c, 1, [&](TServerMethods1Client &p) {
             if (const TSonucBilgisi *r = p.BuyukGetir(machine))
                 s.Kopyala(*r);

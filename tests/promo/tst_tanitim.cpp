@@ -78,6 +78,7 @@ TSonucBilgisi bayiOturumu(test::TestServer &server)
         return s;
     ServerConnection c;
     server.configure(c);
+    c.session->beginSignIn(QStringLiteral("BAYI"), QStringLiteral("1234")); // the program's session
     SunucuCagir(c, 0, [&](TServerMethods1Client &p) {
         if (const TSonucBilgisi *r = p.BuyukGetir(QStringLiteral("TANITIM-PC")))
             s.Kopyala(*r);
@@ -260,6 +261,7 @@ private slots:
 
     void vadeUyarisi()
     {
+        QVERIFY(bayiOturumu(server).Varmi()); // the program's session is this server's
         ServerConnection bagc;
         server.configure(bagc);
         QLabel uyari;
@@ -277,6 +279,7 @@ private slots:
 
     void acilisReklamDialogu()
     {
+        QVERIFY(bayiOturumu(server).Varmi());
         ScriptedSeam seam;
         ServerConnection bagc;
         server.configure(bagc);

@@ -11,7 +11,19 @@
 #include <QStandardPaths>
 #include <QTest>
 
-// The whole session record of `user`, registered to a machine identity of its own.
+#include <map>
+#include <memory>
+
+// Each signed-in user's session, by user number.
+inline std::map<int, std::shared_ptr<kestro::SessionToken>> &oturumlar()
+{
+    static std::map<int, std::shared_ptr<kestro::SessionToken>> m;
+    return m;
+}
+
+// The whole session record of `user`, registered to a machine identity of its
+// own and signed in; the program's session becomes this user's (the last
+// signed in), and `oturumlar()` keeps each user's.
 inline kestro::TSonucBilgisi oturumAc(kestro::test::TestServer &server, const QString &user)
 {
     const QString machine = QStringLiteral("REP-TEST-") + user;
@@ -19,13 +31,17 @@ inline kestro::TSonucBilgisi oturumAc(kestro::test::TestServer &server, const QS
     if (!server.registerMachine(machine, user))
         return s;
     kestro::ServerConnection c;
-    server.configure(c);
-    c.open();
-    kestro::TServerMethods1Client p(c);
-    if (const kestro::TSonucBilgisi *r = p.BuyukGetir(machine))
-        s.Kopyala(*r);
-    c.close();
+    c.session = std::make_shared<kestro::SessionToken>();
+    s = server.signIn(c, machine, user);
+    oturumlar()[s.Sirano()] = c.session;
+    kestro::SessionToken::shared()->adopt(*c.session);
     return s;
+}
+
+// Makes `c` (and its later clones) act as the signed-in user of `s`.
+inline void oturumuKullan(kestro::ServerConnection &c, const kestro::TSonucBilgisi &s)
+{
+    c.session = oturumlar()[s.Sirano()];
 }
 
 // The text of a PDF file, from pdftotext (poppler-utils); empty when it cannot be read.

@@ -107,6 +107,7 @@ private slots:
     {
         QFETCH(QString, kullanici);
         const TSonucBilgisi &s = kullanici == QLatin1String("TEMSILCI") ? temsilci : yetkili;
+        oturumuKullan(c, s);
         TServerMethods1Client p(c);
         const DataSet all = p.CariAra(s.kopyasi(), QString());
         const QList<int> expected = vt->sayilar(QStringLiteral("SELECT c.carino FROM cariler c WHERE ") + kapsam(s));
@@ -136,17 +137,21 @@ private slots:
         const QList<int> other = vt->sayilar(QStringLiteral("SELECT carino FROM cariler c WHERE NOT (%1) ORDER BY carino")
                                                  .arg(kapsam(temsilci)));
         QVERIFY(!other.isEmpty());
+        oturumuKullan(c, yetkili);
         const QString code = p.CariAra(yetkili.kopyasi(), QString()).locate(QStringLiteral("CARINO"), other.first())
                                  ? QStringLiteral("120.01.%1").arg(other.first(), 4, 10, QLatin1Char('0'))
                                  : QString();
         QVERIFY(!code.isEmpty());
         QCOMPARE(p.CariAra(yetkili.kopyasi(), code).rowCount(), 1);
+        oturumuKullan(c, temsilci);
         QCOMPARE(p.CariAra(temsilci.kopyasi(), code).rowCount(), 0);
         for (int n = 1; n <= 7; ++n)
             QVERIFY(!carinolar(p.CariSepetVer(temsilci.kopyasi(), n)).contains(other.first()));
         // A dealer has no customer list at all; state codes outside 1..7 are refused.
+        oturumuKullan(c, bayi);
         QVERIFY_THROWS_EXCEPTION(ServerError, p.CariAra(bayi.kopyasi(), QString()));
         QVERIFY_THROWS_EXCEPTION(ServerError, p.CariSepetVer(bayi.kopyasi(), 2));
+        oturumuKullan(c, temsilci);
         for (int n : {0, 8, -1})
             QVERIFY_THROWS_EXCEPTION(ServerError, p.CariSepetVer(temsilci.kopyasi(), n));
     }
@@ -162,6 +167,7 @@ private slots:
     {
         QFETCH(QString, kullanici);
         const TSonucBilgisi &s = kullanici == QLatin1String("TEMSILCI") ? temsilci : yetkili;
+        oturumuKullan(c, s);
         TServerMethods1Client p(c);
         const TTusSonuclari *t = p.TusSonuclariVer(s.kopyasi());
         QVERIFY(t);
@@ -198,6 +204,7 @@ private slots:
 
     void raporlar()
     {
+        oturumuKullan(c, temsilci);
         TServerMethods1Client p(c);
         const DataSet own = p.CariAra(temsilci.kopyasi(), QString());
         QVERIFY(own.rowCount() > 2);
@@ -223,12 +230,14 @@ private slots:
         text = pdfMetni(pdf);
         QVERIFY2(text.contains(QStringLiteral("Cari Toplu Alacak Vadeleri")), qPrintable(text.left(400)));
         QVERIFY(text.contains(temsilci.SaticiAdi()));
+        oturumuKullan(c, yetkili);
         const QString stranger = p.CariAra(yetkili.kopyasi(), QStringLiteral("120.01.0101")).fieldString(QStringLiteral("CARIKOD"));
         QCOMPARE(stranger, QStringLiteral("120.01.0101"));
         QVERIFY(!text.contains(stranger));
         const QString yetkiliText = pdfMetni(p.RaporGetir(6, 6, yetkili.Sirano(), 0, QStringLiteral("."), today, today, size));
         QVERIFY(yetkiliText.contains(stranger));
 
+        oturumuKullan(c, temsilci);
         // Report 7: purchases and sales of the account between two dates.
         pdf = p.RaporGetir(7, 7, temsilci.Sirano(), carino, temsilci.SaticiAdi(), today - 365, today, size);
         text = pdfMetni(pdf);
@@ -239,8 +248,10 @@ private slots:
         // Nobody reads an account they do not serve, and a dealer gets no reports.
         QVERIFY_THROWS_EXCEPTION(ServerError, p.RaporGetir(6, 6, temsilci.Sirano(), 101, QStringLiteral("."), today,
                                                            today, size));
+        oturumuKullan(c, bayi);
         QVERIFY_THROWS_EXCEPTION(ServerError, p.RaporGetir(6, 6, bayi.Sirano(), bayi.CARINO(), QStringLiteral("."),
                                                            today, today, size));
+        oturumuKullan(c, temsilci);
         QVERIFY_THROWS_EXCEPTION(ServerError, p.RaporGetir(9, 9, temsilci.Sirano(), carino, QStringLiteral("."), today,
                                                            today, size));
         QVERIFY_THROWS_EXCEPTION(ServerError, p.RaporGetir(7, 7, temsilci.Sirano(), carino, QStringLiteral("."), today,

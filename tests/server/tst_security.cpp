@@ -85,6 +85,7 @@ class TestSecurity : public QObject
     {
         ServerConnection c;
         server.configure(c);
+        c.session = std::make_shared<SessionToken>();
         c.session->finished({}, {}, {}, true, carino == bayi.CARINO() ? bayiToken : bayi4Token);
         c.open();
         const DataSet cart = TServerMethods1Client(c).SepetVer2(carino);
@@ -99,6 +100,8 @@ private slots:
     {
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         ServerConnection a, b;
+        a.session = std::make_shared<SessionToken>();
+        b.session = std::make_shared<SessionToken>();
         bayi = server.registerAndSignIn(a, QStringLiteral("SEC-BAYI"), QStringLiteral("BAYI"));
         bayi4 = server.registerAndSignIn(b, QStringLiteral("SEC-BAYI4"), QStringLiteral("BAYI4"));
         bayiToken = a.session->token();
@@ -259,6 +262,7 @@ private slots:
                 server.configure(c);
                 c.connectTimeoutMs = 1000;
                 c.responseTimeoutMs = 3000;
+                c.session = std::make_shared<SessionToken>();
                 c.session->finished({}, {}, {}, true, bayiToken);
                 for (int i = 0; !stop; ++i) {
                     try {

@@ -45,6 +45,7 @@ class TestServerMethods : public QObject
     TSonucBilgisi signIn(const QString &machine, const QString &user)
     {
         ServerConnection c;
+        c.session = std::make_shared<SessionToken>(); // one session per user
         const TSonucBilgisi s = server.registerAndSignIn(c, machine, user);
         sessions.insert(s.Sirano(), c.session);
         return s;
@@ -547,6 +548,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, accepted);
         ServerConnection c;
+        c.session = std::make_shared<SessionToken>();
         const TSonucBilgisi r = server.signIn(c, QStringLiteral("TEST-BAYI"), name, password);
         QVERIFY(r.Varmi()); // the computer is registered either way
         QCOMPARE(c.session->signedIn(), accepted);
@@ -567,6 +569,7 @@ private slots:
         if (!server.registerMachine(QStringLiteral("TEST-PASIF"), QStringLiteral("PASIF")))
             QFAIL(qPrintable(server.lastError()));
         ServerConnection c;
+        c.session = std::make_shared<SessionToken>();
         const TSonucBilgisi pasif = server.signIn(c, QStringLiteral("TEST-PASIF"), QStringLiteral("PASIF"));
         QVERIFY(pasif.Varmi());
         QVERIFY(!c.session->signedIn());
