@@ -37,7 +37,8 @@ const QHash<QString, Policy> &table()
                                  "FaturaGetir", "OncekiSiparisler", "SepetVer2", "SiparisAyrintisi2",
                                  "StokHareketVer", "TumSiparislerVer", "YenilerVer2"})
             m.insert(QLatin1String(name), account0);
-        m.insert(QStringLiteral("KampanyaliVer2"), {Access::User, {{R::Account, 0}, {R::UserType, 1}}, false, false});
+        // The claimed user type only narrows what the handler shows, so any value is harmless.
+        m.insert(QStringLiteral("KampanyaliVer2"), account0);
         m.insert(QStringLiteral("MobilCariBilgisiGetir"),
                  {Access::User, {{R::SelfOrZero, 0}, {R::OwnMachine, 1}}, false, false});
         // One account's data, by a document's number

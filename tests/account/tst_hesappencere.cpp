@@ -42,6 +42,7 @@ class TestHesapPencere : public QObject
     {
         server.configure(w.bagc);
         QVERIFY(server.registerMachine(machine, user));
+        w.bagc.session->beginSignIn(user, QStringLiteral("1234"));
         SunucuCagir(w.bagc, 1, [&](TServerMethods1Client &p) {
             if (const TSonucBilgisi *r = p.BuyukGetir(machine))
                 w.sbilgi.Kopyala(*r);

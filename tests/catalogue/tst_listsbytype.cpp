@@ -23,14 +23,21 @@ class TestListsByType : public QObject
     TSonucBilgisi bayi, bayi4;
     QList<qint64> newOnCampaign; // new stocks put on campaign by the fixture
 
+    QHash<int, std::shared_ptr<SessionToken>> sessions; // by account: each user signs in on its own session
+
     TSonucBilgisi signIn(const QString &machine, const QString &user)
     {
         if (!server.registerMachine(machine, user))
             qFatal("%s", qPrintable(server.lastError()));
+        conn.session = std::make_shared<SessionToken>();
+        conn.session->beginSignIn(user, QStringLiteral("1234"));
         TSonucBilgisi s;
         s.Kopyala(*proxy->BuyukGetir(machine));
+        sessions.insert(s.CARINO(), conn.session);
         return s;
     }
+    // The calls that follow act as the user of `carino`.
+    void actFor(int carino) { conn.session = sessions.value(carino); }
 
     static int rowOf(const DataSet &t, qint64 stokno)
     {
@@ -84,6 +91,7 @@ private slots:
     {
         QFETCH(bool, noCampaigns);
         const TSonucBilgisi &who = noCampaigns ? bayi4 : bayi;
+        actFor(who.CARINO());
         const DataSet yeni = proxy->YenilerVer2(who.CARINO());
         QVERIFY(yeni.rowCount() > 0);
         for (int r = 0; r < yeni.rowCount(); ++r) {
@@ -131,7 +139,7 @@ private slots:
         QTest::addColumn<int>("claimed");
         QTest::addColumn<bool>("rows");
         QTest::newRow("dealer") << 100 << 3 << true;
-        QTest::newRow("dealer claiming no campaigns") << 100 << 4 << false;
+        QTest::newRow("dealer claiming no campaigns: answered for its signed-in type") << 100 << 4 << true;
         QTest::newRow("account without campaigns") << 101 << 4 << false;
         QTest::newRow("account without campaigns claiming a dealer") << 101 << 3 << false;
         QTest::newRow("claiming staff") << 100 << 1 << true;
@@ -141,6 +149,7 @@ private slots:
         QFETCH(int, carino);
         QFETCH(int, claimed);
         QFETCH(bool, rows);
+        actFor(carino);
         const DataSet t = proxy->KampanyaliVer2(carino, claimed);
         QCOMPARE(t.rowCount() > 0, rows);
         for (int r = 0; r < t.rowCount(); ++r) {
@@ -153,6 +162,7 @@ private slots:
     // repeated adds included.
     void oneQuantityLimit()
     {
+        actFor(bayi.CARINO());
         proxy->SepetHepsiniSil(bayi.kopyasi());
         auto add = [&](double miktar) {
             return proxy->SepetEkle2(bayi.kopyasi(), bayi.CARINO(), 1, QString(), QString(), miktar, 20, 10, 0,

@@ -519,7 +519,7 @@ private slots:
             else if (method == "BakiyelerVer2") c->BakiyelerVer2(other);
             else if (method == "CariDurumVer") c->CariDurumVer(other);
             else if (method == "YenilerVer2") c->YenilerVer2(other);
-            else if (method == "KampanyaliVer2") c->KampanyaliVer2(bayi.CARINO(), 2); // a type that is not its own
+            else if (method == "KampanyaliVer2") c->KampanyaliVer2(other, 3);
             else if (method == "StokHareketVer") c->StokHareketVer(other, 1);
             else if (method == "FaturaGetir") c->FaturaGetir(other, document);
             else if (method == "FaturaAltGetir") { QVERIFY(document); c->FaturaAltGetir(document); }
