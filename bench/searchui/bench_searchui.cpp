@@ -46,11 +46,11 @@ double bareFetchMs(const QString &base, const QByteArray &token, const QByteArra
     curl_easy_setopt(h, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &out);
-    const QByteArray open = (base + "datasnap/rest/DSAdmin/GetPlatformName").toUtf8();
+    const QByteArray open = (base + QLatin1String("datasnap/rest/DSAdmin/GetPlatformName")).toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, open.constData());
     curl_easy_perform(h);
     out.clear();
-    const QByteArray url = (base + "datasnap/rest/TServerMethods1/%22StokAraGetirVosk%22").toUtf8();
+    const QByteArray url = (base + QLatin1String("datasnap/rest/TServerMethods1/%22StokAraGetirVosk%22")).toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
