@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 namespace {
@@ -23,41 +25,41 @@ std::vector<GridColumn> stokKolonlari()
 {
     using C = GridColumn;
     std::vector<C> cols = {
-        C::make("DURUM", "Durum", 1, true).withIcons(StokDurumIkonlari()),
-        C::make("OEM1", "Oem1", 2, false).wrap(),
-        C::make("OEM2", "Oem2", 2, false).wrap(),
-        C::make("OEM3", "Oem3", 2, false).wrap(),
-        C::make("BARKOD", "Barkod", 2, true),
-        C::make("ADI", "Açıklama", 3, true),
-        C::make("OEM4", "Oem4", 2, false),
-        C::make("STOK_STOKNO", {}, 1, false).hiddenFromChooser(),
-        C::make("FINISHKOD", "Finish Kod", 2, false),
-        C::make("URETICIKODU", "Üretici Kod", 2, false),
-        C::make("RESIM", "Resim", 1, true).withIcons(ResimIkonlari()),
-        C::make("BARKOD_BARKODNO", {}, 1, false).hiddenFromChooser(),
-        C::make("DIGERADI", "Diğer Adı", 3, false),
-        C::make("DPKOD", {}, 2, false).hiddenFromChooser(),
-        C::make("OEMNO", "Oem No", 2, false),
-        C::make("BIRIM", "Birim", 1, false),
-        C::make("MARKA", "Marka", 2, true),
-        C::make("MODEL", "Model", 2, true),
-        C::make("ANAGRUP", "Ana Grup", 2, false),
-        C::make("OZELKOD", "Özel Kod", 2, true),
-        C::make("KALAN", "Kalan", 1, false, CellKind::Quantity).hiddenFromChooser(),
-        C::make("PKOD", {}, 1, false).hiddenFromChooser(),
-        C::make("KDV", "KDV", 1, false, CellKind::Number),
-        C::make("ALINANSIPARIS", "Alınan Sipariş", 1, false, CellKind::Quantity).hiddenFromChooser(),
-        C::make("VERILENSIPARIS", "Verilen Sipariş", 1, false, CellKind::Quantity).hiddenFromChooser(),
-        C::make("LISTEFIYAT1", "Liste Fiyatı", 2, true, CellKind::Money),
-        C::make("KAMPFIYAT", "Kampanyalı Fiyat", 2, false, CellKind::Money),
-        C::make("FIYAT", "Liste Fiyatı", 2, false, CellKind::Money),
-        C::make("Y", "Yeni", 1, true).withIcons(EvetHayirIkonlari(true)),
-        C::make("K", "Kampanyalı", 1, true).withIcons(EvetHayirIkonlari(false)),
-        C::make("INDIRIMYAZI", "İndirim Oran", 2, true).align(Qt::AlignCenter),
-        C::make("NETFIYAT", "Net Fiyatı", 2, true, CellKind::Money),
-        C::make("KDVDAHIL", "KDV Dahil Fiyat", 3, true, CellKind::Money),
+        C::make(u"DURUM"_s, u"Durum"_s, 1, true).withIcons(StokDurumIkonlari()),
+        C::make(u"OEM1"_s, u"Oem1"_s, 2, false).wrap(),
+        C::make(u"OEM2"_s, u"Oem2"_s, 2, false).wrap(),
+        C::make(u"OEM3"_s, u"Oem3"_s, 2, false).wrap(),
+        C::make(u"BARKOD"_s, u"Barkod"_s, 2, true),
+        C::make(u"ADI"_s, u"Açıklama"_s, 3, true),
+        C::make(u"OEM4"_s, u"Oem4"_s, 2, false),
+        C::make(u"STOK_STOKNO"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"FINISHKOD"_s, u"Finish Kod"_s, 2, false),
+        C::make(u"URETICIKODU"_s, u"Üretici Kod"_s, 2, false),
+        C::make(u"RESIM"_s, u"Resim"_s, 1, true).withIcons(ResimIkonlari()),
+        C::make(u"BARKOD_BARKODNO"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"DIGERADI"_s, u"Diğer Adı"_s, 3, false),
+        C::make(u"DPKOD"_s, {}, 2, false).hiddenFromChooser(),
+        C::make(u"OEMNO"_s, u"Oem No"_s, 2, false),
+        C::make(u"BIRIM"_s, u"Birim"_s, 1, false),
+        C::make(u"MARKA"_s, u"Marka"_s, 2, true),
+        C::make(u"MODEL"_s, u"Model"_s, 2, true),
+        C::make(u"ANAGRUP"_s, u"Ana Grup"_s, 2, false),
+        C::make(u"OZELKOD"_s, u"Özel Kod"_s, 2, true),
+        C::make(u"KALAN"_s, u"Kalan"_s, 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make(u"PKOD"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"KDV"_s, u"KDV"_s, 1, false, CellKind::Number),
+        C::make(u"ALINANSIPARIS"_s, u"Alınan Sipariş"_s, 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make(u"VERILENSIPARIS"_s, u"Verilen Sipariş"_s, 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make(u"LISTEFIYAT1"_s, u"Liste Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"KAMPFIYAT"_s, u"Kampanyalı Fiyat"_s, 2, false, CellKind::Money),
+        C::make(u"FIYAT"_s, u"Liste Fiyatı"_s, 2, false, CellKind::Money),
+        C::make(u"Y"_s, u"Yeni"_s, 1, true).withIcons(EvetHayirIkonlari(true)),
+        C::make(u"K"_s, u"Kampanyalı"_s, 1, true).withIcons(EvetHayirIkonlari(false)),
+        C::make(u"INDIRIMYAZI"_s, u"İndirim Oran"_s, 2, true).align(Qt::AlignCenter),
+        C::make(u"NETFIYAT"_s, u"Net Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"KDVDAHIL"_s, u"KDV Dahil Fiyat"_s, 3, true, CellKind::Money),
     };
-    C info = C::make({}, "Fiyat Bilgisi", 2, false, CellKind::Custom);
+    C info = C::make({}, u"Fiyat Bilgisi"_s, 2, false, CellKind::Custom);
     info.name = fiyatBilgisi;
     info.text = [](const DataSet &d, int row) {
         auto v = [&](const char *f) { return d.asDouble(row, d.fieldIndex(QLatin1String(f))); };
@@ -128,7 +130,7 @@ StokListesiSekmesi::StokListesiSekmesi(Sepet &sepet, SepeteEkleAkisi &ekle, Aram
     cxGrid1DBTableView1->setColumns(stokKolonlari());
     cxGrid1DBTableView1->setHeaderHeight(40);
     cxGrid1DBTableView1->setRowHeight(60);
-    cxGrid1DBTableView1->addSummary("OEM1", SummaryKind::Count);
+    cxGrid1DBTableView1->addSummary(u"OEM1"_s, SummaryKind::Count);
 
     popstok = new QMenu(this);
     auto sepeteEkle = [this] {

@@ -9,6 +9,8 @@
 
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 namespace {
@@ -19,22 +21,22 @@ using C = GridColumn;
 std::vector<C> ortakKolonlar(bool resim)
 {
     std::vector<C> cols = {
-        C::make("OEM1", "Oem1", 2, false), C::make("OEM2", "Oem2", 2, false), C::make("OEM3", "Oem3", 2, false),
-        C::make("BARKOD", "Barkod", 2, true), C::make("ADI", "Açıklama", 3, true), C::make("OEM4", "Oem4", 2, false),
-        C::make("STOK_STOKNO", {}, 1, false).hiddenFromChooser(),
+        C::make(u"OEM1"_s, u"Oem1"_s, 2, false), C::make(u"OEM2"_s, u"Oem2"_s, 2, false), C::make(u"OEM3"_s, u"Oem3"_s, 2, false),
+        C::make(u"BARKOD"_s, u"Barkod"_s, 2, true), C::make(u"ADI"_s, u"Açıklama"_s, 3, true), C::make(u"OEM4"_s, u"Oem4"_s, 2, false),
+        C::make(u"STOK_STOKNO"_s, {}, 1, false).hiddenFromChooser(),
     };
     if (resim)
-        cols.push_back(C::make("RESIM", "Resim", 1, true).withIcons(ResimIkonlari()));
+        cols.push_back(C::make(u"RESIM"_s, u"Resim"_s, 1, true).withIcons(ResimIkonlari()));
     const std::vector<C> rest = {
-        C::make("FINISHKOD", "Finish Kod", 2, true), C::make("URETICIKODU", "Üretici Kod", 2, false),
-        C::make("BARKOD_BARKODNO", {}, 1, false).hiddenFromChooser(), C::make("DIGERADI", "Diğer Adı", 3, false),
-        C::make("DPKOD", {}, 2, false).hiddenFromChooser(), C::make("OEMNO", "Oem No", 2, false),
-        C::make("BIRIM", "Birim", 1, true), C::make("MARKA", "Marka", 2, true), C::make("MODEL", "Model", 2, true),
-        C::make("ANAGRUP", "Ana Grup", 2, false), C::make("OZELKOD", "Özel Kod", 2, false),
-        C::make("KALAN", "Kalan", 1, false, CellKind::Quantity).hiddenFromChooser(),
-        C::make("PKOD", {}, 1, false).hiddenFromChooser(), C::make("KDV", "KDV", 1, false, CellKind::Number),
-        C::make("ALINANSIPARIS", "Alınan Sipariş", 1, false, CellKind::Quantity).hiddenFromChooser(),
-        C::make("VERILENSIPARIS", "Verilen Sipariş", 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make(u"FINISHKOD"_s, u"Finish Kod"_s, 2, true), C::make(u"URETICIKODU"_s, u"Üretici Kod"_s, 2, false),
+        C::make(u"BARKOD_BARKODNO"_s, {}, 1, false).hiddenFromChooser(), C::make(u"DIGERADI"_s, u"Diğer Adı"_s, 3, false),
+        C::make(u"DPKOD"_s, {}, 2, false).hiddenFromChooser(), C::make(u"OEMNO"_s, u"Oem No"_s, 2, false),
+        C::make(u"BIRIM"_s, u"Birim"_s, 1, true), C::make(u"MARKA"_s, u"Marka"_s, 2, true), C::make(u"MODEL"_s, u"Model"_s, 2, true),
+        C::make(u"ANAGRUP"_s, u"Ana Grup"_s, 2, false), C::make(u"OZELKOD"_s, u"Özel Kod"_s, 2, false),
+        C::make(u"KALAN"_s, u"Kalan"_s, 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make(u"PKOD"_s, {}, 1, false).hiddenFromChooser(), C::make(u"KDV"_s, u"KDV"_s, 1, false, CellKind::Number),
+        C::make(u"ALINANSIPARIS"_s, u"Alınan Sipariş"_s, 1, false, CellKind::Quantity).hiddenFromChooser(),
+        C::make(u"VERILENSIPARIS"_s, u"Verilen Sipariş"_s, 1, false, CellKind::Quantity).hiddenFromChooser(),
     };
     cols.insert(cols.end(), rest.begin(), rest.end());
     return cols;
@@ -44,14 +46,14 @@ std::vector<C> yeniKolonlari()
 {
     std::vector<C> cols = ortakKolonlar(false);
     const std::vector<C> tail = {
-        C::make("FIYAT", "Liste Fiyatı2", 2, false, CellKind::Money),
-        C::make("K", "Kampanyalı", 1, true).withIcons(EvetHayirIkonlari(true)),
-        C::make("LISTEFIYAT1", "Liste Fiyatı", 2, true, CellKind::Money),
-        C::make("KAMPFIYAT", "Kampanyalı Fiyatı", 2, true, CellKind::Money),
-        C::make("INDIRIMYAZI", "Indirim Oran", 2, true).align(Qt::AlignCenter),
-        C::make("INDIRIM", "İndirim Oran", 1, false).hiddenFromChooser(),
-        C::make("NETFIYAT", "Net Fiyatı", 2, true, CellKind::Money),
-        C::make("KDVDAHIL", "KDV Dahil Fiyat", 2, true, CellKind::Money),
+        C::make(u"FIYAT"_s, u"Liste Fiyatı2"_s, 2, false, CellKind::Money),
+        C::make(u"K"_s, u"Kampanyalı"_s, 1, true).withIcons(EvetHayirIkonlari(true)),
+        C::make(u"LISTEFIYAT1"_s, u"Liste Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"KAMPFIYAT"_s, u"Kampanyalı Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"INDIRIMYAZI"_s, u"Indirim Oran"_s, 2, true).align(Qt::AlignCenter),
+        C::make(u"INDIRIM"_s, u"İndirim Oran"_s, 1, false).hiddenFromChooser(),
+        C::make(u"NETFIYAT"_s, u"Net Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"KDVDAHIL"_s, u"KDV Dahil Fiyat"_s, 2, true, CellKind::Money),
     };
     cols.insert(cols.end(), tail.begin(), tail.end());
     return cols;
@@ -61,15 +63,15 @@ std::vector<C> kampanyaKolonlari()
 {
     std::vector<C> cols = ortakKolonlar(true);
     const std::vector<C> tail = {
-        C::make("ESKIFIYAT", "Liste Fiyatı", 2, true, CellKind::Money),
-        C::make("FIYAT", "Kampanyalı Fiyatı", 2, true, CellKind::Money),
-        C::make("Y", "Yeni", 1, true).withIcons(EvetHayirIkonlari(true)),
-        C::make("K", "Kampanyalı", 1, true).withIcons(EvetHayirIkonlari(false)),
-        C::make("INDIRIM", "İndirim Oran", 1, false).hiddenFromChooser(),
-        C::make("INDIRIMYAZI", "İndirim Oran", 2, true).align(Qt::AlignCenter),
-        C::make("NETFIYAT", "Net Fiyatı", 2, true, CellKind::Money),
-        C::make("KDVDAHIL", "KDV Dahil Fiyat", 2, true, CellKind::Money),
-        C::make("DURUM", "Durum", 1, true).withIcons(StokDurumIkonlari()),
+        C::make(u"ESKIFIYAT"_s, u"Liste Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"FIYAT"_s, u"Kampanyalı Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"Y"_s, u"Yeni"_s, 1, true).withIcons(EvetHayirIkonlari(true)),
+        C::make(u"K"_s, u"Kampanyalı"_s, 1, true).withIcons(EvetHayirIkonlari(false)),
+        C::make(u"INDIRIM"_s, u"İndirim Oran"_s, 1, false).hiddenFromChooser(),
+        C::make(u"INDIRIMYAZI"_s, u"İndirim Oran"_s, 2, true).align(Qt::AlignCenter),
+        C::make(u"NETFIYAT"_s, u"Net Fiyatı"_s, 2, true, CellKind::Money),
+        C::make(u"KDVDAHIL"_s, u"KDV Dahil Fiyat"_s, 2, true, CellKind::Money),
+        C::make(u"DURUM"_s, u"Durum"_s, 1, true).withIcons(StokDurumIkonlari()),
     };
     cols.insert(cols.end(), tail.begin(), tail.end());
     return cols;
@@ -99,7 +101,7 @@ SecilmisStoklarSekmesi::SecilmisStoklarSekmesi(StokKaynagi kaynak, Sepet &sepet,
     grid->setColumns(yeni ? yeniKolonlari() : kampanyaKolonlari());
     grid->setHeaderHeight(40);
     grid->setRowHeight(40);
-    grid->addSummary("OEM1", SummaryKind::Count);
+    grid->addSummary(u"OEM1"_s, SummaryKind::Count);
     connect(grid, &DataGrid::rowActivated, this,
             [this] { GuvenliCalistir([this] { m_ekle.listedenEkle(*grid, liste, m_kaynak); }); });
 }

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 namespace {
@@ -29,22 +31,22 @@ std::vector<GridColumn> sepetKolonlari()
 {
     using C = GridColumn;
     std::vector<C> cols = {
-        C::make("SEC", "Seç", 1, true, CellKind::Check).hiddenFromChooser(),
-        C::make("VERILISTARIHI", "Sipariş Tarihi", 1, true),
-        C::make("BARKOD", "Barkod", 2, true),
-        C::make("FINISHKOD", "FinishKod", 2, true),
-        C::make("OEMNO", "OEMNo", 2, true),
-        C::make("STOKADI", "Stok Açıklama", 3, true),
-        C::make("MIKTAR", "Miktar", 1, true, CellKind::Quantity),
-        C::make("BIRIMFIYAT", "Birim Fiyat", 1, true, CellKind::Money),
-        C::make("TUTAR", "Tutar", 1, true, CellKind::Money),
-        C::make("INDIRIMYAZI", "İndirim Oran", 2, true).align(Qt::AlignCenter),
-        C::make("NETBIRIMFIYAT", "Net Fiyat", 1, true, CellKind::Money),
-        C::make("KDV", {}, 1, true, CellKind::Number),
-        C::make("VERGITUTARI", "Vergi Tutarı", 1, true, CellKind::Money),
-        C::make("NETTUTAR", "Net Tutar", 1, true, CellKind::Money),
-        C::make("VEREN", "Veren", 1, true),
-        C::make("DURUM", "Durum", 1, true).withIcons(StokDurumIkonlari()),
+        C::make(u"SEC"_s, u"Seç"_s, 1, true, CellKind::Check).hiddenFromChooser(),
+        C::make(u"VERILISTARIHI"_s, u"Sipariş Tarihi"_s, 1, true),
+        C::make(u"BARKOD"_s, u"Barkod"_s, 2, true),
+        C::make(u"FINISHKOD"_s, u"FinishKod"_s, 2, true),
+        C::make(u"OEMNO"_s, u"OEMNo"_s, 2, true),
+        C::make(u"STOKADI"_s, u"Stok Açıklama"_s, 3, true),
+        C::make(u"MIKTAR"_s, u"Miktar"_s, 1, true, CellKind::Quantity),
+        C::make(u"BIRIMFIYAT"_s, u"Birim Fiyat"_s, 1, true, CellKind::Money),
+        C::make(u"TUTAR"_s, u"Tutar"_s, 1, true, CellKind::Money),
+        C::make(u"INDIRIMYAZI"_s, u"İndirim Oran"_s, 2, true).align(Qt::AlignCenter),
+        C::make(u"NETBIRIMFIYAT"_s, u"Net Fiyat"_s, 1, true, CellKind::Money),
+        C::make(u"KDV"_s, {}, 1, true, CellKind::Number),
+        C::make(u"VERGITUTARI"_s, u"Vergi Tutarı"_s, 1, true, CellKind::Money),
+        C::make(u"NETTUTAR"_s, u"Net Tutar"_s, 1, true, CellKind::Money),
+        C::make(u"VEREN"_s, u"Veren"_s, 1, true),
+        C::make(u"DURUM"_s, u"Durum"_s, 1, true).withIcons(StokDurumIkonlari()),
     };
     // Hidden columns; the bookkeeping ones weigh nothing.
     const QList<std::tuple<const char *, const char *, int>> hidden = {
@@ -86,9 +88,9 @@ SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(sepetKolonlari());
     cxGridDBTableView1->setRowSelect(false); // cell focus: "Satır Değiştir" looks at the column
-    cxGridDBTableView1->addSummary("VERILISTARIHI", SummaryKind::Count);
-    cxGridDBTableView1->addSummary("MIKTAR", SummaryKind::Sum);
-    cxGridDBTableView1->addSummary("NETTUTAR", SummaryKind::Sum);
+    cxGridDBTableView1->addSummary(u"VERILISTARIHI"_s, SummaryKind::Count);
+    cxGridDBTableView1->addSummary(u"MIKTAR"_s, SummaryKind::Sum);
+    cxGridDBTableView1->addSummary(u"NETTUTAR"_s, SummaryKind::Sum);
     auto *menu = new QMenu(this);
     menu->addAction(QStringLiteral("Satır Değiştir"), this, [this] { GuvenliCalistir([this] { Deitir1Click(); }); });
     menu->addSeparator();
@@ -166,11 +168,11 @@ SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
 void SepetSekmesi::kullaniciTipineGoreDuzenle(int musteriTipi)
 {
     const bool temsilci = musteriTipi == 1 || musteriTipi == 2;
-    cxGridDBTableView1->setColumnVisible("KALAN", temsilci);
-    cxGridDBTableView1->setColumnOffered("KALAN", temsilci);
+    cxGridDBTableView1->setColumnVisible(u"KALAN"_s, temsilci);
+    cxGridDBTableView1->setColumnOffered(u"KALAN"_s, temsilci);
     if (musteriTipi == 3) {
-        cxGridDBTableView1->setColumnVisible("DURUM", false);
-        cxGridDBTableView1->setColumnOffered("DURUM", false);
+        cxGridDBTableView1->setColumnVisible(u"DURUM"_s, false);
+        cxGridDBTableView1->setColumnOffered(u"DURUM"_s, false);
     }
 }
 

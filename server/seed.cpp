@@ -118,7 +118,6 @@ QImage card(int w, int h, const QColor &a, const QColor &b, const QString &title
     return img;
 }
 
-QString money(double v) { return QString::number(v, 'f', 2); }
 
 void exec(QSqlQuery &q, const QVariantList &v)
 {
