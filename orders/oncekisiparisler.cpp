@@ -11,6 +11,8 @@
 
 #include <QMenu>
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 namespace {
@@ -19,24 +21,24 @@ std::vector<GridColumn> oncekiKolonlari()
 {
     using C = GridColumn;
     return {
-        C::make("CARINO", {}, 1, false).hiddenFromChooser(),
-        C::make("IDNO", "Sipariş No", 1, true, CellKind::Number),
-        C::make("TARIH", "Tarih", 1, true),
-        C::make("KUR", "Kur", 1, false).hiddenFromChooser(),
-        C::make("KURTL", "Kur TL", 1, false).hiddenFromChooser(),
-        C::make("VERENIDNO", {}, 1, false).hiddenFromChooser(),
-        C::make("KARGO", "Kargo Türü", 1, true),
-        C::make("TESLIM", "Teslim", 1, true),
-        C::make("VEREN", "Veren", 1, true),
-        C::make("CARIKOD", "Cari Kod", 1, false),
-        C::make("CARIADI", "Cari Adı", 1, false),
-        C::make("VERGI", "Vergi Tutarı", 1, true, CellKind::Money),
-        C::make("NETTUTAR", "Net Tutar", 1, true, CellKind::Money),
-        C::make("TUTAR", "Tutar", 1, true, CellKind::Money),
-        C::make("DURUM", "Durum", 1, true),
-        C::make("KARGOADI", "Kargo Adı", 1, true),
-        C::make("VERENINNOTU", "Verenin Notu", 1, true, CellKind::Memo),
-        C::make("ALANNOTU", "Alanın Notu", 1, true, CellKind::Memo),
+        C::make(u"CARINO"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"IDNO"_s, u"Sipariş No"_s, 1, true, CellKind::Number),
+        C::make(u"TARIH"_s, u"Tarih"_s, 1, true),
+        C::make(u"KUR"_s, u"Kur"_s, 1, false).hiddenFromChooser(),
+        C::make(u"KURTL"_s, u"Kur TL"_s, 1, false).hiddenFromChooser(),
+        C::make(u"VERENIDNO"_s, {}, 1, false).hiddenFromChooser(),
+        C::make(u"KARGO"_s, u"Kargo Türü"_s, 1, true),
+        C::make(u"TESLIM"_s, u"Teslim"_s, 1, true),
+        C::make(u"VEREN"_s, u"Veren"_s, 1, true),
+        C::make(u"CARIKOD"_s, u"Cari Kod"_s, 1, false),
+        C::make(u"CARIADI"_s, u"Cari Adı"_s, 1, false),
+        C::make(u"VERGI"_s, u"Vergi Tutarı"_s, 1, true, CellKind::Money),
+        C::make(u"NETTUTAR"_s, u"Net Tutar"_s, 1, true, CellKind::Money),
+        C::make(u"TUTAR"_s, u"Tutar"_s, 1, true, CellKind::Money),
+        C::make(u"DURUM"_s, u"Durum"_s, 1, true),
+        C::make(u"KARGOADI"_s, u"Kargo Adı"_s, 1, true),
+        C::make(u"VERENINNOTU"_s, u"Verenin Notu"_s, 1, true, CellKind::Memo),
+        C::make(u"ALANNOTU"_s, u"Alanın Notu"_s, 1, true, CellKind::Memo),
     };
 }
 
@@ -51,7 +53,7 @@ OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(ServerConnection &bagc, TSonucB
     cxGridDBTableView2->setColumns(oncekiKolonlari());
     cxGridDBTableView2->setHeaderHeight(40);
     cxGridDBTableView2->setRowHeight(40);
-    cxGridDBTableView2->addSummary("IDNO", SummaryKind::Count);
+    cxGridDBTableView2->addSummary(u"IDNO"_s, SummaryKind::Count);
 
     poponceki = new QMenu(this);
     S1 = poponceki->addAction(QStringLiteral("Siparişi İncele"), this, [this] { GuvenliCalistir([this] { S1Click(); }); });

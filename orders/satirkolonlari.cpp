@@ -3,6 +3,8 @@
 #include "datagrid.h"
 #include "gridicons.h"
 
+using namespace Qt::StringLiterals;
+
 namespace kestro {
 
 std::vector<GridColumn> siparisSatirKolonlari(SatirGridi g)
@@ -11,31 +13,31 @@ std::vector<GridColumn> siparisSatirKolonlari(SatirGridi g)
     const bool ayrinti = g == SatirGridi::Ayrinti;
     const bool hareket = g == SatirGridi::Hareketler;
     std::vector<C> cols = {
-        C::make("VERILISTARIHI", "Sipariş Tarihi", 1, true),
-        C::make("BARKOD", "Barkod", 2, true),
-        C::make("FINISHKOD", "FinishKod", 2, true),
-        C::make("OEMNO", "OEMNo", 2, true),
-        C::make("STOKADI", "Stok Açıklama", 3, true),
-        C::make("MIKTAR", "Miktar", 1, true, CellKind::Number),
-        C::make("BIRIMFIYAT", "Birim Fiyat", 1, true, CellKind::Money),
-        C::make("TUTAR", "Tutar", 1, true, CellKind::Money),
+        C::make(u"VERILISTARIHI"_s, u"Sipariş Tarihi"_s, 1, true),
+        C::make(u"BARKOD"_s, u"Barkod"_s, 2, true),
+        C::make(u"FINISHKOD"_s, u"FinishKod"_s, 2, true),
+        C::make(u"OEMNO"_s, u"OEMNo"_s, 2, true),
+        C::make(u"STOKADI"_s, u"Stok Açıklama"_s, 3, true),
+        C::make(u"MIKTAR"_s, u"Miktar"_s, 1, true, CellKind::Number),
+        C::make(u"BIRIMFIYAT"_s, u"Birim Fiyat"_s, 1, true, CellKind::Money),
+        C::make(u"TUTAR"_s, u"Tutar"_s, 1, true, CellKind::Money),
     };
     if (hareket)
-        cols.push_back(C::make("INDIRIMORANI1", "İn.Oranı%", 1, true, CellKind::Number));
+        cols.push_back(C::make(u"INDIRIMORANI1"_s, u"İn.Oranı%"_s, 1, true, CellKind::Number));
     else
-        cols.push_back(C::make("INDIRIMYAZI", "İn.Oranı%", 2, true).align(Qt::AlignCenter));
+        cols.push_back(C::make(u"INDIRIMYAZI"_s, u"İn.Oranı%"_s, 2, true).align(Qt::AlignCenter));
     const std::vector<C> rest = {
-        C::make("NETBIRIMFIYAT", "Net Fiyat", 1, true, CellKind::Money),
-        C::make("KDV", "KDV", 1, true, CellKind::Number),
-        C::make("VERGITUTARI", "Vergi Tutarı", 1, true, CellKind::Money),
-        C::make("NETTUTAR", "Net Tutar", 1, true, CellKind::Money),
-        C::make("VEREN", "Veren", 1, true),
-        C::make("TESLIMEDILEN", "Teslim Edilen", 1, true, CellKind::Number),
-        C::make("KALAN", "Kalan Bakiye", 1, true, CellKind::Number),
+        C::make(u"NETBIRIMFIYAT"_s, u"Net Fiyat"_s, 1, true, CellKind::Money),
+        C::make(u"KDV"_s, u"KDV"_s, 1, true, CellKind::Number),
+        C::make(u"VERGITUTARI"_s, u"Vergi Tutarı"_s, 1, true, CellKind::Money),
+        C::make(u"NETTUTAR"_s, u"Net Tutar"_s, 1, true, CellKind::Money),
+        C::make(u"VEREN"_s, u"Veren"_s, 1, true),
+        C::make(u"TESLIMEDILEN"_s, u"Teslim Edilen"_s, 1, true, CellKind::Number),
+        C::make(u"KALAN"_s, u"Kalan Bakiye"_s, 1, true, CellKind::Number),
     };
     cols.insert(cols.end(), rest.begin(), rest.end());
     if (!ayrinti)
-        cols.push_back(C::make("DURUM", "Durum", 1, true).withIcons(StokDurumIkonlari()));
+        cols.push_back(C::make(u"DURUM"_s, u"Durum"_s, 1, true).withIcons(StokDurumIkonlari()));
 
     // Hidden, offered to the user.
     auto offered = [&](const char *field, const char *caption, int tag = 1, CellKind kind = CellKind::Text) {
@@ -90,9 +92,9 @@ std::vector<GridColumn> siparisSatirKolonlari(SatirGridi g)
 
 void siparisSatirOzetleri(DataGrid &grid)
 {
-    grid.addSummary("VERILISTARIHI", SummaryKind::Count);
-    grid.addSummary("MIKTAR", SummaryKind::Sum);
-    grid.addSummary("KALAN", SummaryKind::Sum);
+    grid.addSummary(u"VERILISTARIHI"_s, SummaryKind::Count);
+    grid.addSummary(u"MIKTAR"_s, SummaryKind::Sum);
+    grid.addSummary(u"KALAN"_s, SummaryKind::Sum);
 }
 
 void kolonGoster(DataGrid &grid, const QString &key, bool goster)
