@@ -16,6 +16,7 @@ inline bool oturumAc(kestro::test::TestServer &server, kestro::ServerConnection 
     if (!server.registerMachine(machine, user))
         return false;
     server.configure(bagc);
+    bagc.session = std::make_shared<kestro::SessionToken>(); // one session per signed-in user
     bagc.session->beginSignIn(user, QStringLiteral("1234"));
     bagc.open();
     kestro::TServerMethods1Client proxy(bagc);

@@ -222,9 +222,10 @@ private slots:
 
     void bayiFiyatDegistiremez()
     {
-        // Even a forged call: the server refuses a price change for type 3.
+        // Even a forged call in the dealer's own session: the server refuses a price change for type 3.
         ServerConnection c;
         server.configure(c);
+        c.session = bayiBag.session;
         c.open();
         TServerMethods1Client proxy(c);
         const DataSet b = proxy.BakiyelerVer2(bayi.CARINO());

@@ -287,7 +287,8 @@ private slots:
         QCOMPARE(w.sekmeBasligi(S::StokListesi), QStringLiteral("0=Stok Listesi"));
         QCOMPARE(w.sayfalar()->currentIndex(), w.sekmeIndeksi(S::StokListesi));
         QCOMPARE(stok->stok.rowCount(), 0);
-        QTRY_VERIFY(w.araedit->hasFocus());
+        // The window's focus widget, whether or not the offscreen window is active.
+        QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.araedit));
         const DataSet cartB = sunucudan(server, [&](TServerMethods1Client &p) { return p.SepetVer2(carinoB); });
         QVERIFY(cartB.rowCount() > 0);
         QTRY_COMPARE(stoklar(sekmeler->sepet->sepet), stoklar(cartB));
