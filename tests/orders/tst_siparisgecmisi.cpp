@@ -182,6 +182,7 @@ private slots:
         QWidget window;
         ServerConnection bozuk;
         server.configure(bozuk);
+        bozuk.session = bagc.session;
         OncekiSiparislerSekmesi tab(bozuk, sbilgi, nullptr, &window);
         yukle(tab);
         const int rows = tab.ONCEKILER.rowCount();
