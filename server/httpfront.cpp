@@ -1,9 +1,9 @@
 #include "httpfront.h"
 
 #include "compress.h"
-#include "compress.h"
 #include "dispatch.h"
 #include "httpfrontroutes.h"
+#include "jobqueue.h"
 #include "sessionlimit.h"
 #include "web.h"
 
@@ -42,44 +42,6 @@ QString methodName(const char *raw)
     return name;
 }
 
-// Fixed set of workers running complete requests one at a time each.
-class Workers
-{
-public:
-    explicit Workers(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            m_threads.emplace_back([this] { loop(); });
-    }
-    void post(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    void loop()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
-        }
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    std::vector<std::thread> m_threads;
-};
-
 // One request on a connection, from its headers to its answer.
 struct Exchange
 {
@@ -117,7 +79,7 @@ public:
     const Methods &methods;
     const Settings &settings;
     WebRoutes web;
-    Workers workers;
+    kestro::JobQueue workers;
 
     std::mutex watchMutex;
     std::unordered_map<MHD_Connection *, Watched> watched;

@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "jobqueue.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -113,44 +115,9 @@ ThreadLinks &threadLinks()
 }
 
 // The thread that makes the main thread's transfers, one after another.
-class TransferThread
+JobQueue &transferThread()
 {
-public:
-    TransferThread()
-    {
-        std::thread([this] { run(); }).detach(); // lives as long as the process
-    }
-    void post(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
-        }
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-};
-
-TransferThread &transferThread()
-{
-    static auto *t = new TransferThread; // never destroyed: its thread may still run at exit
+    static auto *t = new JobQueue(1); // never destroyed: its thread may still run at exit
     return *t;
 }
 
