@@ -76,6 +76,12 @@ void noteAnswer(const std::string &address, bool answered)
         lastAnswers.erase(address);
 }
 
+bool isLoopbackHost(const QString &host)
+{
+    return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host.startsWith(u"127.") || host == u"::1"
+           || host == u"[::1]";
+}
+
 bool answeredWithin(const std::string &address, std::chrono::milliseconds window)
 {
     std::lock_guard lock(answeredMutex);
@@ -205,6 +211,7 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
     c->connectTimeoutMs = connectTimeoutMs;
     c->responseTimeoutMs = responseTimeoutMs;
     c->acceptEncoding = acceptEncoding;
+    c->packOnLoopback = packOnLoopback;
     c->session = session;
     return c;
 }
@@ -330,7 +337,7 @@ ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, con
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
-    if (!acceptEncoding.isEmpty())
+    if (!acceptEncoding.isEmpty() && (packOnLoopback || !isLoopbackHost(HostName)))
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, acceptEncoding.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     if (postBody) {

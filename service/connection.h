@@ -53,6 +53,8 @@ public:
     int connectTimeoutMs = 5000;
     int responseTimeoutMs = 30000; // direct actions block the window for at most this long
     QByteArray acceptEncoding = "zstd, gzip"; // packed answers the client takes; empty: none
+    // Packing costs more than it saves when the server is on this machine.
+    bool packOnLoopback = false;
     // The signed-in session: the program's, shared by every connection and clone.
     std::shared_ptr<SessionToken> session = SessionToken::shared();
 

@@ -197,6 +197,7 @@ void configure(const Fixture &fx, ServerConnection &c)
 {
     c.HostName = QStringLiteral("127.0.0.1");
     c.Port = QString::number(fx.port);
+    c.packOnLoopback = fx.port != fx.srv->port(); // a simulated line stands for a server elsewhere
 }
 
 // Like the client before: a new TCP connection, the platform name, then the call; nothing packed.
@@ -216,7 +217,7 @@ struct Figures
 {
     double perCallBefore = 0, perCall = 0;
     double cartBefore = 0, cart = 0;
-    double searchBefore = 0, searchPlain = 0, searchGzip = 0, searchZstd = 0;
+    double searchBefore = 0, searchDefault = 0, searchPlain = 0, searchGzip = 0, searchZstd = 0;
 };
 
 Figures measure(const Fixture &fx)
@@ -262,23 +263,30 @@ Figures measure(const Fixture &fx)
     f.cart = median(now);
 
     auto search = [&](TServerMethods1Client &p) { p.StokAraGetirVosk(fx.text5k, fx.session.kopyasi()); };
-    auto searchWith = [&](const QByteArray &accept) {
+    auto searchOn = [&](auto &&setUp) {
         ServerConnection c;
         configure(fx, c);
-        c.acceptEncoding = accept;
+        setUp(c);
         SunucuCagir(c, 1, search);
         std::vector<double> v;
         for (int i = 0; i < 5; ++i)
             v.push_back(timeMs([&] { SunucuCagir(c, 1, search); }));
         return median(v);
     };
+    auto packedWith = [&](const QByteArray &accept) {
+        return searchOn([&](ServerConnection &c) {
+            c.acceptEncoding = accept;
+            c.packOnLoopback = true;
+        });
+    };
     before.clear();
     for (int i = 0; i < 5; ++i)
         before.push_back(timeMs([&] { callAsBefore(fx, search); }));
     f.searchBefore = median(before);
-    f.searchPlain = searchWith({});
-    f.searchGzip = searchWith("gzip");
-    f.searchZstd = searchWith("zstd");
+    f.searchDefault = searchOn([](ServerConnection &) {});
+    f.searchPlain = searchOn([](ServerConnection &c) { c.acceptEncoding.clear(); });
+    f.searchGzip = packedWith("gzip");
+    f.searchZstd = packedWith("zstd");
     return f;
 }
 
@@ -370,6 +378,26 @@ void windowWhileWaiting(int seconds)
     ::listen(fd, 8); // the kernel takes the connection; nobody reads or answers
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+    {
+        // The same window idle in the event loop: what the machine itself allows.
+        PaintProbe w;
+        w.resize(400, 300);
+        w.show();
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, &w, [&w] { w.update(); });
+        repaint.start(16);
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        const qint64 from = w.clock.elapsed();
+        loop.exec();
+        qint64 gap = 0, last = from;
+        for (qint64 p : w.paints)
+            if (p >= from) {
+                gap = std::max(gap, p - last);
+                last = p;
+            }
+        std::printf("%-22s idle %.1f s: longest paint gap %lld ms\n", "window, no call:", seconds * 1.0, gap);
+    }
     for (bool painting : {false, true}) {
         ServerConnection::setMainThreadWaiter(painting ? ServerConnection::Waiter(BeklerkenBoya) : nullptr);
         PaintProbe w;
@@ -403,6 +431,8 @@ void windowWhileWaiting(int seconds)
         qint64 gap = 0, last = from;
         for (qint64 p : w.paints)
             if (p >= from && p <= to) {
+                if (p - last > 40 && qEnvironmentVariableIsSet("KESTRO_BENCH_GAPS"))
+                    std::printf("  gap %lld ms ending at %lld ms into the call\n", p - last, p - from);
                 gap = std::max(gap, p - last);
                 last = p;
             }
@@ -440,9 +470,9 @@ int main(int argc, char **argv)
     Fixture fx{&srv, srv.port(), {}, 0, {}, {}};
     ServerConnection c;
     srv.configure(c);
+    fx.session = srv.signIn(c, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI")); // every connection shares it
     c.open();
     TServerMethods1Client p(c);
-    fx.session.Kopyala(*p.BuyukGetir(QStringLiteral("BENCH-PC")));
     int best = -1;
     int most = -1;
     for (const QString &t : {QStringLiteral("FILTRESI"), QStringLiteral("AMORTISOR"), QStringLiteral("BOSCH"),
@@ -469,9 +499,10 @@ int main(int argc, char **argv)
 
     std::printf("\ntimes in ms, median; \"was\": a new connection, the platform name and nothing packed, as before;\n"
                 "bound: add-to-cart over 1.2 x (4 calls x RTT) + its loopback time, search over 1.3 x (RTT + packed "
-                "size / bandwidth + its loopback time)\n");
-    std::printf("%-12s | %8s %8s %6s | %8s %8s %6s | %8s %8s %8s %8s %6s\n", "line", "call was", "call", "/RTT",
-                "cart was", "cart", "bound", "srch was", "plain", "gzip", "zstd", "bound");
+                "size / bandwidth + its packed loopback time);\n\"client\": the client's own choice (nothing packed from a server on "
+                "this machine), then each packing forced\n");
+    std::printf("%-12s | %8s %8s %6s | %8s %8s %6s | %8s %8s %8s %8s %8s %6s\n", "line", "call was", "call", "/RTT",
+                "cart was", "cart", "bound", "srch was", "client", "plain", "gzip", "zstd", "bound");
     double serverCart = 0, serverSearch = 0;
     for (const Line &l : lines) {
         fx.port = l.rttMs ? (new LineRelay(srv.port(), l.rttMs, l.mbit))->port() : srv.port(); // relays live on
@@ -483,10 +514,10 @@ int main(int argc, char **argv)
         const double cartBound = 1.2 * 4 * l.rttMs + serverCart;
         const double wireMs = l.mbit ? std::min(k.zstd, k.gzip) * 8.0 / (l.mbit * 1e3) : 0.0;
         const double searchBound = 1.3 * (l.rttMs + wireMs + serverSearch);
-        std::printf("%-12s | %8.1f %8.1f %6.2f | %8.1f %8.1f %6.2f | %8.1f %8.1f %8.1f %8.1f %6.2f\n", l.name,
+        std::printf("%-12s | %8.1f %8.1f %6.2f | %8.1f %8.1f %6.2f | %8.1f %8.1f %8.1f %8.1f %8.1f %6.2f\n", l.name,
                     f.perCallBefore, f.perCall, l.rttMs ? f.perCall / l.rttMs : 0.0, f.cartBefore, f.cart,
-                    f.cart / cartBound, f.searchBefore, f.searchPlain, f.searchGzip, f.searchZstd,
-                    std::min(f.searchGzip, f.searchZstd) / searchBound);
+                    f.cart / cartBound, f.searchBefore, f.searchDefault, f.searchPlain, f.searchGzip, f.searchZstd,
+                    f.searchDefault / searchBound);
         std::fflush(stdout);
     }
     return 0;

@@ -114,6 +114,24 @@ private slots:
         QVERIFY(!c->openWarm(nullptr));
     }
 
+    // Packing costs more than it saves on this machine: a loopback server is asked for plain answers.
+    void packedAnswersOnlyFromElsewhere()
+    {
+        RawServer own;
+        QByteArray seen;
+        own.setScript([&seen](const QByteArray &request) {
+            seen = request;
+            return wellFormed(request);
+        });
+        auto c = connection();
+        c->Port = QString::number(own.port());
+        QVERIFY(openAndSearch(*c));
+        QVERIFY2(!seen.toLower().contains("accept-encoding"), seen.constData());
+        c->packOnLoopback = true; // as a simulated line in front of the server does
+        QVERIFY(openAndSearch(*c));
+        QVERIFY2(seen.contains("zstd, gzip"), seen.constData());
+    }
+
     // Answers that lack what the screens read are refused, not shown with defaults.
     void incompleteAnswersAreRefused_data()
     {
