@@ -52,15 +52,16 @@ void registerAccount(Methods &m)
     m.add(QStringLiteral("FaturaGetir"), {A::Int32, A::Int32}, [](Call &c) {
         QSqlQuery q = run(QStringLiteral(
             "SELECT s.oemno, s.adi, s.finishkod, s.marka, s.model, s.anagrup, s.birim, f.miktar, f.birimfiyat, f.tutar, "
-            "f.ind1, f.ind2, f.kdv, f.toplamindirim, 0, CASE WHEN f.miktar <> 0 THEN ROUND(f.nettutar / f.miktar, 2) "
+            "f.ind1, f.ind2, f.kdv, f.toplamindirim, 0, CASE WHEN f.miktar <> 0 THEN %1 "
             "ELSE 0 END, f.nettutar, s.ozelkod, s.barkod, e.tarih, e.turadi, e.evrakno, f.vergi, e.evrakno, e.tarih, "
             "e.aciklama, '10:00:00', 30, COALESCE(o.idno, 0), o.tarih, 'Satış İrsaliyesi', 0, 0, 0, 0, 0, 0, "
             "f.birimfiyat, f.vergi, f.tutar, '', '', '', 0, 0, f.toplamindirim, 0, "
-            "CASE WHEN f.miktar <> 0 THEN ROUND(f.nettutar / f.miktar, 2) ELSE 0 END, f.nettutar, 1, 1, 1, c.carikod, "
+            "CASE WHEN f.miktar <> 0 THEN %1 ELSE 0 END, f.nettutar, 1, 1, 1, c.carikod, "
             "1, e.carino, 'TL', sa.adi, s.ureticikodu, s.dpkod, s.adi, s.pkod, e.evrakno, f.id "
             "FROM fatura_satirlari f JOIN evraklar e ON e.idno = f.idno JOIN stoklar s ON s.stokno = f.stokno "
             "JOIN cariler c ON c.carino = e.carino LEFT JOIN saticilar sa ON sa.satici_no = c.satici_no "
-            "LEFT JOIN siparisler o ON o.idno = e.siparis_idno WHERE e.carino = ? AND e.idno = ? ORDER BY f.id"),
+            "LEFT JOIN siparisler o ON o.idno = e.siparis_idno WHERE e.carino = ? AND e.idno = ? ORDER BY f.id")
+                              .arg(sqlRound(QStringLiteral("f.nettutar / f.miktar"), 2)),
             {c.int32(0), c.int32(1)});
         c.addTable(tableFromQuery(q, {
             {"OEMNO", S}, {"STOKADI", S}, {"FINISHKOD", S}, {"MARKA", S}, {"MODEL", S}, {"ANAGRUP", S}, {"BIRIM", S},
@@ -129,12 +130,14 @@ void registerAccount(Methods &m)
     m.add(QStringLiteral("StokHareketVer"), {A::Int32, A::Int32}, [](Call &c) {
         QSqlQuery q = run(QStringLiteral(
             "SELECT e.tarih, e.turadi, substr(e.evrakno, 1, 2), CAST(substr(e.evrakno, 4) AS INTEGER), f.miktar, "
-            "f.birimfiyat, f.vergi, f.tutar, f.toplamindirim, CASE WHEN f.miktar <> 0 THEN ROUND(f.nettutar / f.miktar, 2) "
-            "ELSE 0 END, f.nettutar, CASE WHEN f.miktar <> 0 THEN ROUND((f.nettutar + f.vergi) / f.miktar, 2) ELSE 0 END, "
+            "f.birimfiyat, f.vergi, f.tutar, f.toplamindirim, CASE WHEN f.miktar <> 0 THEN %1 "
+            "ELSE 0 END, f.nettutar, CASE WHEN f.miktar <> 0 THEN %2 ELSE 0 END, "
             "f.nettutar + f.vergi, s.barkod, f.ind1, f.ind2, 0, 0, 0, 0, 0, 0, 0, 0, 0, e.vade, c.carikod, sa.adi "
             "FROM fatura_satirlari f JOIN evraklar e ON e.idno = f.idno JOIN stoklar s ON s.stokno = f.stokno "
             "JOIN cariler c ON c.carino = e.carino LEFT JOIN saticilar sa ON sa.satici_no = c.satici_no "
-            "WHERE e.carino = ? AND f.stokno = ? ORDER BY e.tarih, f.id"),
+            "WHERE e.carino = ? AND f.stokno = ? ORDER BY e.tarih, f.id")
+                              .arg(sqlRound(QStringLiteral("f.nettutar / f.miktar"), 2),
+                                   sqlRound(QStringLiteral("(f.nettutar + f.vergi) / f.miktar"), 2)),
             {c.int32(0), c.int32(1)});
         c.addTable(tableFromQuery(q, {
             {"TARIH", D}, {"TURU", S}, {"EVRAKSERI", S}, {"EVRAKSIRA", I}, {"MIKTAR", F}, {"TLBIRIMFIYAT", F},

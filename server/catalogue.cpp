@@ -226,14 +226,17 @@ DataSet searchStocks(const QString &text, int carino, int userType)
     if (words.isEmpty())
         return stockTable(QString(), {}, carino, userType, QStringLiteral("ORDER BY s.stokno LIMIT %1").arg(EmptySearchRows));
     if (!Db::hasFts()) {
-        // Without FTS (PostgreSQL): each word must start a word of the search text.
+        // PostgreSQL: each word must start a word of the search text; the
+        // trigram index on ' ' || arama answers the LIKE (words hold only
+        // letters and digits, so nothing in them is a wildcard). The places
+        // give the same code order as the FTS5 path.
         QString where = QStringLiteral("WHERE 1=1");
         QVariantList binds;
         for (const QString &w : words) {
             where += QStringLiteral(" AND (' ' || s.arama) LIKE ?");
             binds << QStringLiteral("%% %1%").arg(w);
         }
-        return stockTable(where, binds, carino, userType, QStringLiteral("ORDER BY s.barkod, s.stokno LIMIT %1").arg(SearchRowCap()));
+        return stockTable(where, binds, carino, userType, QStringLiteral("ORDER BY s.sira LIMIT %1").arg(SearchRowCap()));
     }
     static const QString sql = QString::fromLatin1(stockSelect) + QString::fromLatin1(ftsSearch);
     return readStockTable(sql, {ftsExpression(words), SearchRowCap()}, carino, userType);

@@ -285,6 +285,13 @@ QSqlDatabase Db::connection()
     return db;
 }
 
+QString sqlRound(const QString &expr, int digits)
+{
+    if (Db::isPostgres())
+        return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)").arg(expr).arg(digits);
+    return QStringLiteral("ROUND(%1, %2)").arg(expr).arg(digits);
+}
+
 QVariant bindable(const QVariant &v)
 {
     // A null QString binds as SQL NULL; the columns keep texts as '' instead.
@@ -313,6 +320,10 @@ QVariant scalar(const QString &sql, const QVariantList &binds, const QVariant &f
 }
 
 namespace {
+// Keys of PostgreSQL advisory locks, shared by every server on the database.
+constexpr qint64 WriteLockKey = 0x4b45535452; // one writer at a time
+constexpr qint64 SetupLockKey = 0x4b45535453; // one server migrating or seeding
+
 // Transactions open on this thread: an inner one is a savepoint of the outer.
 thread_local int t_depth = 0;
 
@@ -332,7 +343,15 @@ Transaction::Transaction()
     } else {
         // IMMEDIATE takes the write lock at once, so two writers queue on the
         // busy timeout instead of failing when one upgrades a read lock.
-        exec(Db::isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        // PostgreSQL's read committed would let two servers read the same cart
+        // and both write from it (a lost add, an order made twice): writers
+        // there queue on one lock held to the end of the transaction, as on SQLite.
+        if (Db::isPostgres()) {
+            exec(QStringLiteral("BEGIN"));
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey));
+        } else {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
     }
     m_open = true;
     ++t_depth;
@@ -356,6 +375,39 @@ void Transaction::commit()
 {
     exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
     m_open = false;
+}
+
+namespace {
+
+// The search on PostgreSQL: each word a prefix of a word of ' ' || arama
+// (LIKE '% WORD%'), answered from a trigram index on that expression.
+void ensureTrigramIndex()
+{
+    QSqlQuery q(Db::connection());
+    if (!q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"))) {
+        qWarning("kestro-server: pg_trgm is not available (%s); the search reads every stock",
+                 qPrintable(q.lastError().text()));
+        return;
+    }
+    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS stoklar_arama_trgm ON stoklar "
+                               "USING gin ((' ' || arama) gin_trgm_ops)")))
+        dbFailure(q.lastError());
+}
+
+} // namespace
+
+SetupLock::SetupLock()
+{
+    if (Db::isPostgres())
+        exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(SetupLockKey));
+}
+
+SetupLock::~SetupLock()
+{
+    if (Db::isPostgres()) {
+        QSqlQuery q(Db::connection());
+        q.exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(SetupLockKey));
+    }
 }
 
 int schemaVersion()
@@ -397,6 +449,8 @@ bool migrate()
         run(QStringLiteral("INSERT INTO sema_surumu (surum) VALUES (?)"), {v + 1});
         t.commit();
     }
+    if (Db::isPostgres())
+        ensureTrigramIndex();
     // Stocks written from outside since the last start have no place yet.
     if (current != 0 && scalar(QStringLiteral("SELECT 1 FROM stoklar WHERE sira IS NULL LIMIT 1")).isValid()) {
         Transaction t;
@@ -410,8 +464,10 @@ void renumberStocks()
 {
     // Cleared first: the unique index refuses a place another stock still holds.
     run(QStringLiteral("UPDATE stoklar SET sira = NULL"));
-    run(QStringLiteral("UPDATE stoklar SET sira = r.n FROM (SELECT stokno, ROW_NUMBER() OVER (ORDER BY barkod, stokno) AS n "
-                       "FROM stoklar) r WHERE r.stokno = stoklar.stokno"));
+    // Byte order of the codes on both backends, whatever PostgreSQL's collation.
+    run(QStringLiteral("UPDATE stoklar SET sira = r.n FROM (SELECT stokno, ROW_NUMBER() OVER (ORDER BY barkod%1, stokno) AS n "
+                       "FROM stoklar) r WHERE r.stokno = stoklar.stokno")
+            .arg(Db::isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString()));
     if (!Db::hasFts())
         return;
     run(QStringLiteral("INSERT INTO stok_ara (stok_ara) VALUES ('delete-all')"));

@@ -47,6 +47,10 @@ private:
     sqlite3_stmt *m_stmt;
 };
 
+// SQL rounding `expr` (a double) to `digits` decimals on either backend
+// (PostgreSQL rounds only exact numbers).
+QString sqlRound(const QString &expr, int digits);
+
 // A value ready to bind: null texts become empty texts.
 QVariant bindable(const QVariant &v);
 
@@ -71,6 +75,17 @@ public:
 private:
     bool m_open = false;
     QString m_savepoint; // empty for the outermost
+};
+
+// Held while a server migrates and seeds: a second server starting on the
+// same PostgreSQL database waits, then finds the schema and data in place.
+class SetupLock
+{
+public:
+    SetupLock();
+    ~SetupLock();
+    SetupLock(const SetupLock &) = delete;
+    SetupLock &operator=(const SetupLock &) = delete;
 };
 
 // Brings the schema to the current version; answers true when the database was empty.

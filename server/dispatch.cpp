@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <cmath>
@@ -127,19 +129,25 @@ private:
 };
 
 // Order commits must survive a power loss once the user has been told they are saved.
+// On PostgreSQL the commit waits for its WAL flush even where the cluster
+// is set to synchronous_commit=off.
 class FullSync
 {
 public:
-    explicit FullSync(bool on) : m_on(on && !Db::isPostgres())
+    explicit FullSync(bool on) : m_on(on)
     {
-        if (m_on)
-            run(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!m_on)
+            return;
+        // Not a prepared statement: PostgreSQL cannot prepare SET.
+        QSqlQuery q(Db::connection());
+        if (!q.exec(Db::isPostgres() ? QStringLiteral("SET synchronous_commit TO on") : QStringLiteral("PRAGMA synchronous=FULL")))
+            throw ApiError(500, QStringLiteral("Veritabanı hatası: %1").arg(q.lastError().text()));
     }
     ~FullSync()
     {
         if (m_on) {
             QSqlQuery q(Db::connection());
-            q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            q.exec(Db::isPostgres() ? QStringLiteral("RESET synchronous_commit") : QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
     }
 

@@ -29,6 +29,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <optional>
 
 using namespace kestro::server;
 
@@ -105,6 +106,8 @@ int main(int argc, char *argv[])
     Db::configure(cfg);
 
     try {
+        std::optional<SetupLock> setupLock;
+        setupLock.emplace();
         const bool fresh = migrate();
         if (fresh) {
             SeedOptions so;
@@ -116,6 +119,7 @@ int main(int argc, char *argv[])
             if (!id.isEmpty())
                 registerMachine(id, QStringLiteral("BAYI"));
         }
+        setupLock.reset();
         if (command == QLatin1String("register")) {
             QString id = p.value(machine);
             if (id == QLatin1String("auto"))

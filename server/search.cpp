@@ -17,7 +17,17 @@ QString foldTurkish(const QString &s)
         case 0x00E2: case 0x00C2: out += QLatin1Char('A'); break;
         case 0x00EE: case 0x00CE: out += QLatin1Char('I'); break;
         case 0x00FB: case 0x00DB: out += QLatin1Char('U'); break;
-        default: out += c.toUpper(); break;
+        default:
+            if (c.unicode() < 0x80) {
+                out += c.toUpper();
+            } else {
+                // Other accents fall away, as SQLite's index drops them; the
+                // PostgreSQL search compares the texts as they are stored.
+                for (QChar d : QString(c).normalized(QString::NormalizationForm_D))
+                    if (d.category() != QChar::Mark_NonSpacing)
+                        out += d.toUpper();
+            }
+            break;
         }
     }
     return out;

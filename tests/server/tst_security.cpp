@@ -58,15 +58,17 @@ class TestSecurity : public QObject
     {
         QCryptographicHash h(QCryptographicHash::Sha256);
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("digest"));
-            db.setDatabaseName(server.databasePath());
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!db.open())
+            QSqlDatabase db = server.openDatabase(QStringLiteral("digest"));
+            if (!db.isOpen())
                 return {};
             QSqlQuery tables(db);
-            tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                                       "AND name NOT LIKE 'stok_ara%' AND name NOT IN ('oturumlar', 'islem_anahtarlari') "
-                                       "ORDER BY name"));
+            tables.exec(server.onPostgres()
+                            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                             "AND table_type = 'BASE TABLE' AND table_name NOT IN ('oturumlar', "
+                                             "'islem_anahtarlari') ORDER BY table_name")
+                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                             "AND name NOT LIKE 'stok_ara%' AND name NOT IN ('oturumlar', "
+                                             "'islem_anahtarlari') ORDER BY name"));
             while (tables.next()) {
                 const QString t = tables.value(0).toString();
                 QSqlQuery q(db);
@@ -98,6 +100,8 @@ class TestSecurity : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         ServerConnection a, b;
         a.session = std::make_shared<SessionToken>();
@@ -246,9 +250,8 @@ private slots:
         QSet<int> acknowledged;
         int firstNewOrder = 0;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("first"));
-            db.setDatabaseName(server.databasePath());
-            QVERIFY(db.open());
+            QSqlDatabase db = server.openDatabase(QStringLiteral("first"));
+            QVERIFY(db.isOpen());
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("SELECT COALESCE(MAX(idno), 0) + 1 FROM siparisler")) && q.next());
             firstNewOrder = q.value(0).toInt();
@@ -295,23 +298,24 @@ private slots:
             load.waitForFinished();
             QVERIFY2(server.start(), qPrintable(server.lastError()));
 
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-            db.setDatabaseName(server.databasePath());
-            QVERIFY(db.open());
+            QSqlDatabase db = server.openDatabase(QStringLiteral("check"));
+            QVERIFY(db.isOpen());
             {
                 QSqlQuery q(db);
-                QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
-                QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+                if (!server.onPostgres()) {
+                    QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+                    QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+                }
                 // No order without lines, no line counted twice, one cart line per stock.
                 QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM siparisler o WHERE NOT EXISTS "
                                               "(SELECT 1 FROM siparis_satirlari l WHERE l.idno = o.idno)")) && q.next());
                 QCOMPARE(q.value(0).toInt(), 0);
                 QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT idno, stokno FROM siparis_satirlari "
-                                              "WHERE idno >= %1 GROUP BY idno, stokno HAVING COUNT(*) > 1)")
+                                              "WHERE idno >= %1 GROUP BY idno, stokno HAVING COUNT(*) > 1) d")
                                    .arg(firstNewOrder)) && q.next());
                 QCOMPARE(q.value(0).toInt(), 0);
                 QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT carino, stokno FROM sepet "
-                                              "GROUP BY carino, stokno HAVING COUNT(*) > 1)")) && q.next());
+                                              "GROUP BY carino, stokno HAVING COUNT(*) > 1) d")) && q.next());
                 QCOMPARE(q.value(0).toInt(), 0);
                 for (int id : std::as_const(acknowledged)) {
                     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM siparisler WHERE idno = %1").arg(id)) && q.next());

@@ -73,15 +73,15 @@ class TestServerMethods : public QObject
     {
         QList<qint64> out;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scan"));
-            db.setDatabaseName(server.databasePath());
-            if (!db.open())
+            QSqlDatabase db = server.openDatabase(QStringLiteral("scan"));
+            if (!db.isOpen())
                 return out;
             QString sql = QStringLiteral("SELECT stokno FROM stoklar WHERE 1=1");
             for (int i = 0; i < words.size(); ++i)
                 sql += QStringLiteral(" AND (' ' || arama) LIKE ?");
             QSqlQuery q(db);
-            q.prepare(sql + QStringLiteral(" ORDER BY barkod, stokno"));
+            q.prepare(sql + (server.onPostgres() ? QStringLiteral(" ORDER BY barkod COLLATE \"C\", stokno")
+                                                 : QStringLiteral(" ORDER BY barkod, stokno")));
             for (int i = 0; i < words.size(); ++i)
                 q.bindValue(i, QStringLiteral("%% %1%").arg(words.at(i)));
             q.exec();
@@ -104,6 +104,8 @@ class TestServerMethods : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         bayi = signIn(QStringLiteral("TEST-BAYI"), QStringLiteral("BAYI"));
         bayi4 = signIn(QStringLiteral("TEST-BAYI4"), QStringLiteral("BAYI4"));
@@ -695,9 +697,8 @@ private slots:
     {
         server.stop();
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
-            db.setDatabaseName(server.databasePath());
-            QVERIFY(db.open());
+            QSqlDatabase db = server.openDatabase(QStringLiteral("outside"));
+            QVERIFY(db.isOpen());
             QVERIFY(db.transaction());
             QSqlQuery q(db);
             QVERIFY(q.prepare(QStringLiteral(

@@ -13,9 +13,18 @@
 // few stocks for speed. Seeding runs once per test process into a template
 // file; every start copies it, so each server begins with the same data.
 // The destructor kills the process and removes the database.
+//
+// With KESTRO_TEST_BACKEND=postgres the server runs on PostgreSQL instead: a
+// database of its own (copied from a seeded template database of the test
+// process) in the cluster named by KESTRO_TEST_POSTGRES, a libpq string of a
+// role that may create databases (default: the local server's socket).
+// Suites call postgresUnavailable() first and skip when it gives a reason;
+// with KESTRO_REQUIRE_POSTGRES=1 (the CI run) it never does, so a missing
+// server fails instead of skipping.
 #pragma once
 
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,12 +42,18 @@ namespace kestro::test {
 class TestServer
 {
 public:
+    enum class Backend { Sqlite, Postgres };
+
     struct Options
     {
+        Backend backend = defaultBackend(); // KESTRO_TEST_BACKEND
         int seedStocks = 300;      // stocks of the demonstration catalogue
         int expectedVersion = 2;   // the server's --expected-version
         QStringList extraArgs;     // further command line options
         int startTimeoutMs = 30000;
+        // Run on the database of this (started) server instead of a fresh one,
+        // as a second server process of one installation.
+        const TestServer *sharedWith = nullptr;
     };
 
     TestServer();
@@ -59,7 +74,14 @@ public:
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
     QString baseUrl() const; // "http://127.0.0.1:PORT/"
-    QString databasePath() const;
+    QString databasePath() const; // the SQLite file
+    Backend backend() const { return m_options.backend; }
+    bool onPostgres() const { return m_options.backend == Backend::Postgres; }
+    // The server's own database opened in this process under `connectionName`
+    // (SQLite file or PostgreSQL database); remove the connection when done.
+    QSqlDatabase openDatabase(const QString &connectionName) const;
+    // The command line options naming the database, for the server's commands.
+    QStringList databaseArgs() const;
     QString lastError() const { return m_error; }
     // The server's standard error so far (for failure messages).
     QString serverLog() const;
@@ -78,6 +100,16 @@ public:
     TSonucBilgisi registerAndSignIn(ServerConnection &connection, const QString &machineId, const QString &userName);
 
     static QString serverBinary();
+    static Backend defaultBackend();
+    // postgresUnavailable() for a server on PostgreSQL, else empty.
+    QString skipReason() const { return onPostgres() ? postgresUnavailable() : QString(); }
+    // Why the PostgreSQL suites cannot run here (no driver, no server), or
+    // empty: always empty on SQLite and when KESTRO_REQUIRE_POSTGRES=1.
+    static QString postgresUnavailable();
+    // The libpq string of the test cluster's administrative database.
+    static QString postgresAdmin();
+    // `conninfo` with its dbname replaced.
+    static QString postgresDatabase(const QString &conninfo, const QString &dbname);
 
 private:
     bool prepareDatabase();
@@ -87,6 +119,7 @@ private:
     int m_port = 0;
     QString m_error;
     bool m_prepared = false;
+    QString m_pgName; // this server's PostgreSQL database
 };
 
 } // namespace kestro::test
