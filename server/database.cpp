@@ -468,6 +468,12 @@ void renumberStocks()
     run(QStringLiteral("UPDATE stoklar SET sira = r.n FROM (SELECT stokno, ROW_NUMBER() OVER (ORDER BY barkod%1, stokno) AS n "
                        "FROM stoklar) r WHERE r.stokno = stoklar.stokno")
             .arg(Db::isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString()));
+    if (Db::isPostgres()) {
+        // Fresh figures, so the planner weighs the trigram index against
+        // walking the stocks in code order.
+        exec(QStringLiteral("ANALYZE stoklar")); // not preparable
+        return;
+    }
     if (!Db::hasFts())
         return;
     run(QStringLiteral("INSERT INTO stok_ara (stok_ara) VALUES ('delete-all')"));
