@@ -78,7 +78,7 @@ void noteAnswer(const std::string &address, bool answered)
 
 bool isLoopbackHost(const QString &host)
 {
-    return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host.startsWith(u"127.") || host == u"::1"
+    return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || host == u"127.0.0.1" || host == u"::1"
            || host == u"[::1]";
 }
 

@@ -11,6 +11,7 @@
 #include "marshal.h"
 #include "proxy.h"
 #include "servercall.h"
+#include "linerelay.h"
 #include "tablecodec.h"
 #include "testserver.h"
 
@@ -23,16 +24,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,125 +38,11 @@
 #include <vector>
 
 using namespace kestro;
+using bench::kLines;
+using bench::Line;
+using bench::LineRelay;
 
 namespace {
-
-// A dealer's line between the client and the server, in user space: each
-// direction delivers what it read one-way-delay later, paced at the line's
-// rate. (This machine's kernel has no netem queueing discipline.)
-class LineRelay
-{
-public:
-    LineRelay(int targetPort, int rttMs, int mbit) : m_target(targetPort), m_oneWayUs(rttMs * 500), m_mbit(mbit)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a = loopback(0);
-        ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_listen, 64);
-        socklen_t len = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        std::thread([this] { accepting(); }).detach();
-    }
-    int port() const { return m_port; }
-
-private:
-    static sockaddr_in loopback(int port)
-    {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(uint16_t(port));
-        return a;
-    }
-    void accepting()
-    {
-        for (;;) {
-            const int client = ::accept(m_listen, nullptr, nullptr);
-            if (client < 0)
-                return;
-            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a = loopback(m_target);
-            // The handshake crosses the line too.
-            std::this_thread::sleep_for(std::chrono::microseconds(2 * m_oneWayUs));
-            if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-                ::close(client);
-                ::close(server);
-                continue;
-            }
-            int one = 1;
-            ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            direction(client, server);
-            direction(server, client);
-        }
-    }
-    struct Chunk
-    {
-        QByteArray bytes;
-        std::chrono::steady_clock::time_point due;
-    };
-    void direction(int from, int to)
-    {
-        auto queue = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
-        auto chunks = std::make_shared<std::deque<Chunk>>();
-        auto ended = std::make_shared<std::atomic<bool>>(false);
-        const long oneWay = m_oneWayUs;
-        const int mbit = m_mbit;
-        std::thread([=] {
-            auto lastDue = std::chrono::steady_clock::now();
-            char buf[16384];
-            for (;;) {
-                const ssize_t n = ::read(from, buf, sizeof buf);
-                const auto now = std::chrono::steady_clock::now();
-                std::lock_guard lock(queue->first);
-                if (n <= 0) {
-                    *ended = true;
-                    queue->second.notify_one();
-                    return;
-                }
-                const auto wire = std::chrono::microseconds(mbit ? n * 8 / mbit : 0);
-                lastDue = std::max(now + std::chrono::microseconds(oneWay), lastDue + wire);
-                chunks->push_back({QByteArray(buf, n), lastDue});
-                queue->second.notify_one();
-            }
-        }).detach();
-        std::thread([=] {
-            for (;;) {
-                Chunk c;
-                {
-                    std::unique_lock lock(queue->first);
-                    queue->second.wait(lock, [&] { return !chunks->empty() || *ended; });
-                    if (chunks->empty()) {
-                        ::shutdown(to, SHUT_WR);
-                        return;
-                    }
-                    c = std::move(chunks->front());
-                    chunks->pop_front();
-                }
-                std::this_thread::sleep_until(c.due);
-                if (::send(to, c.bytes.constData(), size_t(c.bytes.size()), MSG_NOSIGNAL) < 0)
-                    return;
-            }
-        }).detach();
-    }
-    int m_listen = -1;
-    int m_port = 0;
-    int m_target;
-    long m_oneWayUs;
-    int m_mbit;
-};
-
-struct Line
-{
-    const char *name;
-    int rttMs;
-    int mbit;
-};
-
-const Line lines[] = {{"loopback", 0, 0}, {"20ms/50Mbit", 20, 50}, {"60ms/10Mbit", 60, 10}};
 
 double median(std::vector<double> v)
 {
@@ -186,7 +70,8 @@ long rssKb()
 struct Fixture
 {
     test::TestServer *srv;
-    int port = 0; // the server's, or the simulated line's in front of it
+    QString host; // the server's, or the simulated line's in front of it
+    int port = 0;
     TSonucBilgisi session;
     qint32 stokno = 0;
     QString text5k;
@@ -195,9 +80,8 @@ struct Fixture
 
 void configure(const Fixture &fx, ServerConnection &c)
 {
-    c.HostName = QStringLiteral("127.0.0.1");
+    c.HostName = fx.host;
     c.Port = QString::number(fx.port);
-    c.packOnLoopback = fx.port != fx.srv->port(); // a simulated line stands for a server elsewhere
 }
 
 // Like the client before: a new TCP connection, the platform name, then the call; nothing packed.
@@ -467,7 +351,7 @@ int main(int argc, char **argv)
         return 1;
     }
     srv.registerMachine(QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
-    Fixture fx{&srv, srv.port(), {}, 0, {}, {}};
+    Fixture fx{&srv, QStringLiteral("127.0.0.1"), srv.port(), {}, 0, {}, {}};
     ServerConnection c;
     srv.configure(c);
     fx.session = srv.signIn(c, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI")); // every connection shares it
@@ -504,7 +388,8 @@ int main(int argc, char **argv)
     std::printf("%-12s | %8s %8s %6s | %8s %8s %6s | %8s %8s %8s %8s %8s %6s\n", "line", "call was", "call", "/RTT",
                 "cart was", "cart", "bound", "srch was", "client", "plain", "gzip", "zstd", "bound");
     double serverCart = 0, serverSearch = 0;
-    for (const Line &l : lines) {
+    for (const Line &l : kLines) {
+        fx.host = l.rttMs ? LineRelay::host() : QStringLiteral("127.0.0.1");
         fx.port = l.rttMs ? (new LineRelay(srv.port(), l.rttMs, l.mbit))->port() : srv.port(); // relays live on
         const Figures f = measure(fx);
         if (l.rttMs == 0) {
