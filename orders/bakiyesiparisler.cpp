@@ -2,6 +2,7 @@
 
 #include "bakiyedegistir.h"
 #include "datagrid.h"
+#include "dialogdugmeleri.h"
 #include "excelexport.h"
 #include "fiyatdegistir.h"
 #include "gridicons.h"
@@ -94,15 +95,9 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner, ServerConnection &b, const 
 
     dip = new SiparisDipPaneli(this);
     root->addWidget(dip);
-    auto *dugmeler = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Kapat"), this);
-    Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    dugmeler->addWidget(Button2);
-    dugmeler->addStretch();
-    dugmeler->addWidget(Button1);
-    root->addLayout(dugmeler);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button2Click(); }); });
+    const ExcelKapatDugmeleri dugmeler = excelKapatSatiri(*this, *root, [this] { Button2Click(); });
+    Button2 = dugmeler.excel;
+    Button1 = dugmeler.kapat;
 
     cxGridDBTableView1->setDataSet(&bakiyesepet);
     dip->toplamlariYaz(toplamlar);

@@ -1,6 +1,7 @@
 #include "siparisayrintisi.h"
 
 #include "datagrid.h"
+#include "dialogdugmeleri.h"
 #include "excelexport.h"
 #include "helpers.h"
 #include "messages.h"
@@ -10,7 +11,6 @@
 #include "sonucbilgisi.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -55,15 +55,9 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *owner) : QDialog(owner)
     dip = new SiparisDipPaneli(this);
     root->addWidget(dip);
 
-    auto *dugmeler = new QHBoxLayout;
-    Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    Button1 = new QPushButton(QStringLiteral("Kapat"), this);
-    dugmeler->addWidget(Button2);
-    dugmeler->addStretch();
-    dugmeler->addWidget(Button1);
-    root->addLayout(dugmeler);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, [this] { GuvenliCalistir([this] { Button2Click(); }); });
+    const ExcelKapatDugmeleri dugmeler = excelKapatSatiri(*this, *root, [this] { Button2Click(); });
+    Button2 = dugmeler.excel;
+    Button1 = dugmeler.kapat;
 
     cxGridDBTableView1->setDataSet(&sepet);
 }
