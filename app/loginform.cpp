@@ -262,8 +262,7 @@ void Tgirisform::Devamet(const QString &disIp)
         return;
     }
     Bilgim->setDisip(disIp);
-    bagim->HostName = SunucuAdi;
-    bagim->Port = DeploymentSettings::current().serverPort;
+    bagim->useDeployedServer();
 
     Image2->show();
     // The server checks the typed name and password and hands out the session token.

@@ -303,8 +303,7 @@ bool TForm1::FormCreate()
     sbilgi.setIcip(IcIpAl());
     sbilgi.setBILGISAYARID(BilgisayarIdAl());
 
-    bagc.HostName = SunucuAdi;
-    bagc.Port = DeploymentSettings::current().serverPort;
+    bagc.useDeployedServer();
     WebSitesi1->setText(DeploymentSettings::current().webAddress);
 
     if (!OturumAc())

@@ -1,6 +1,11 @@
 # Deployment values built into the client; defaults point at a server on this machine.
 set(KESTRO_SERVER_HOST "127.0.0.1" CACHE STRING "Application server host")
 set(KESTRO_SERVER_PORT "9090" CACHE STRING "Application server port")
+# https for any server off this machine; the certificate is always verified.
+set(KESTRO_SERVER_SCHEME "http" CACHE STRING "Application server scheme: http or https")
+set(KESTRO_TLS_CA_FILE "" CACHE STRING "Certificate (or CA) file trusted for the maker's servers instead of the system store; empty: system store")
+# Ed25519 public key (64 hex digits) that program updates must be signed with; empty: no update is ever run.
+set(KESTRO_UPDATE_PUBLIC_KEY "" CACHE STRING "Update signing public key, hex (kestro-sign keygen prints it)")
 set(KESTRO_WEB_ADDRESS "http://127.0.0.1:9090/" CACHE STRING "Distributor web site base address (trailing slash)")
 set(KESTRO_PAYMENT_HOST "http://127.0.0.1:9090" CACHE STRING "Virtual POS payment host (public, normally https://)")
 set(KESTRO_INHOUSE_SERVER_HOST "" CACHE STRING "In-house application server address; when the client uses it, payments go to the in-house payment host")
@@ -11,6 +16,17 @@ set(KESTRO_ECHO_URL "http://127.0.0.1:9090/ip" CACHE STRING "External address ec
 set(KESTRO_SHARED_SERIALS "" CACHE STRING "Semicolon-separated drive serials that map to the shared identity")
 set(KESTRO_SHARED_IDENTITY "" CACHE STRING "Identity that the shared drive serials map to")
 set(KESTRO_CLIENT_VERSION "2" CACHE STRING "The client's own program version number")
+
+if(NOT KESTRO_SERVER_SCHEME MATCHES "^https?$")
+  message(FATAL_ERROR "KESTRO_SERVER_SCHEME must be http or https, not '${KESTRO_SERVER_SCHEME}'")
+endif()
+if(KESTRO_UPDATE_PUBLIC_KEY AND NOT KESTRO_UPDATE_PUBLIC_KEY MATCHES "^[0-9a-fA-F]+$")
+  message(FATAL_ERROR "KESTRO_UPDATE_PUBLIC_KEY must be 64 hex digits")
+endif()
+string(LENGTH "${KESTRO_UPDATE_PUBLIC_KEY}" _keyLength)
+if(KESTRO_UPDATE_PUBLIC_KEY AND NOT _keyLength EQUAL 64)
+  message(FATAL_ERROR "KESTRO_UPDATE_PUBLIC_KEY must be 64 hex digits, not ${_keyLength}")
+endif()
 
 string(REPLACE ";" "\", \"" _serials "${KESTRO_SHARED_SERIALS}")
 if(KESTRO_SHARED_SERIALS)

@@ -5,6 +5,8 @@
 #include "messages.h"
 #include "numberformat.h"
 #include "surec.h"
+#include "tlstrust.h"
+#include "updatesignature.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -62,14 +64,24 @@ struct Indirme
     QPointer<Tdosyaindir> dialog;
     std::atomic<bool> vazgec{false};
     QByteArray govde;
+    QByteArray imza;
     QString hata;
     qint64 sonOkunan = -1;
 };
 
+// One body being received: where it goes and the most it may be.
+struct Alici
+{
+    QByteArray *hedef = nullptr;
+    qint64 sinir = std::numeric_limits<qint64>::max();
+};
+
 size_t yaz(char *data, size_t size, size_t n, void *user)
 {
-    auto *d = static_cast<Indirme *>(user);
-    d->govde.append(data, qsizetype(size * n));
+    auto *a = static_cast<Alici *>(user);
+    if (a->hedef->size() + qint64(size * n) > a->sinir)
+        return 0; // ends the transfer
+    a->hedef->append(data, qsizetype(size * n));
     return size * n;
 }
 
@@ -90,14 +102,15 @@ int ilerleme(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_
     return 0;
 }
 
-void indir(const QString &adres, Indirme &d)
+// GETs `adres` into `hedef`; the error text, empty on success. Only the setup
+// program itself reports progress.
+QString getir(const QString &adres, Indirme &d, QByteArray &hedef, qint64 sinir, bool ilerlemeli)
 {
     CURL *h = curl_easy_init();
-    if (!h) {
-        d.hata = QStringLiteral("HTTP istemcisi başlatılamadı");
-        return;
-    }
+    if (!h)
+        return QStringLiteral("HTTP istemcisi başlatılamadı");
     const QByteArray url = adres.toUtf8();
+    Alici alici{&hedef, sinir};
     curl_slist *basliklar = nullptr;
     basliklar = curl_slist_append(basliklar, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/apng,*/*;q=0.8");
     basliklar = curl_slist_append(basliklar, "Accept-Language: en-US,tr-TR;q=0.8,tr;q=0.6,en;q=0.4");
@@ -107,15 +120,18 @@ void indir(const QString &adres, Indirme &d)
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/60.0.3112.32 Safari/537.36");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    // An https download host may not hand the download over to plain http.
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, url.startsWith("https:") ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
+    sunucuSertifikasiniDogrula(h);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, 60000L);
     // The response time-out: a minute without any data ends the request.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, yaz);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &d);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &alici);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, ilerlemeli ? 0L : 1L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, ilerleme);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &d);
     char hataMetni[CURL_ERROR_SIZE] = {};
@@ -124,13 +140,39 @@ void indir(const QString &adres, Indirme &d)
     const CURLcode rc = curl_easy_perform(h);
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (rc != CURLE_OK)
-        d.hata = QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc));
+    QString hata;
+    if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_ISSUER_ERROR)
+        hata = QStringLiteral("İndirme sunucusunun güvenlik sertifikası doğrulanamadı (%1)")
+                   .arg(QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc)));
+    else if (rc != CURLE_OK)
+        hata = QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc));
     else if (status >= 400)
         // An error page is not a setup program: never save and start it.
-        d.hata = QStringLiteral("Sunucu yanıtı %1").arg(status);
+        hata = QStringLiteral("Sunucu yanıtı %1").arg(status);
     curl_slist_free_all(basliklar);
     curl_easy_cleanup(h);
+    return hata;
+}
+
+// The setup program, then its signature, checked here so the window stays responsive.
+void indir(const QString &adres, Indirme &d)
+{
+    const QString anahtar = DeploymentSettings::current().updatePublicKey;
+    if (const ImzaSonucu durum = acikAnahtarDurumu(anahtar); durum != ImzaSonucu::Gecerli) {
+        d.hata = imzaHataMetni(durum); // nothing could be checked: not worth the download
+        return;
+    }
+    d.hata = getir(adres, d, d.govde, std::numeric_limits<qint64>::max(), true);
+    if (!d.hata.isEmpty())
+        return;
+    const QString imzaHatasi = getir(adres + QStringLiteral(".sig"), d, d.imza, 4096, false);
+    if (!imzaHatasi.isEmpty()) {
+        d.hata = QStringLiteral("Güncelleme dosyasının imzası alınamadı (%1). Güncelleme çalıştırılmadı.").arg(imzaHatasi);
+        return;
+    }
+    const ImzaSonucu sonuc = guncellemeImzasiniDogrula(d.govde, d.imza, anahtar);
+    if (sonuc != ImzaSonucu::Gecerli)
+        d.hata = imzaHataMetni(sonuc);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The program update download: fetches the new setup program, starts it
+// The program update download: fetches the new setup program and its
+// signature, and only when the signature verifies saves the program, starts it
 // silently and ends the process.
 #pragma once
 

@@ -9,7 +9,7 @@ PKGS=(
   libjpeg62-turbo-dev zlib1g-dev libxlsxwriter-dev libsqlite3-dev
   xvfb xauth x11-utils imagemagick fonts-dejavu-core
   libqt6concurrent6 poppler-utils
-  libzstd-dev libsodium-dev
+  libzstd-dev libsodium-dev openssl
   libmicrohttpd-dev postgresql
 )
 missing=()

@@ -346,6 +346,8 @@ int serveHttp(const ListenOptions &opt, const Methods &methods, const Settings &
     if (tls)
         flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> options = {
+        // First, so that the library's complaints about the options below reach our log too.
+        {MHD_OPTION_EXTERNAL_LOGGER, intptr_t(&logError), nullptr},
         {MHD_OPTION_SOCK_ADDR, 0, &addr},
         {MHD_OPTION_THREAD_POOL_SIZE, std::max(1, opt.eventThreads), nullptr},
         {MHD_OPTION_CONNECTION_LIMIT, opt.maxConnections, nullptr},
@@ -354,7 +356,6 @@ int serveHttp(const ListenOptions &opt, const Methods &methods, const Settings &
         {MHD_OPTION_LISTEN_BACKLOG_SIZE, SOMAXCONN, nullptr},
         {MHD_OPTION_NOTIFY_COMPLETED, intptr_t(&onCompleted), &front},
         {MHD_OPTION_NOTIFY_CONNECTION, intptr_t(&onConnection), &front},
-        {MHD_OPTION_EXTERNAL_LOGGER, intptr_t(&logError), nullptr},
     };
     if (tls) {
         options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char *>(cert.constData())});

@@ -110,16 +110,21 @@ void registerWeb(WebRoutes &http, const Settings &settings)
         res.set_content(req.remote_addr, "text/plain; charset=utf-8");
     });
     const QString folder = settings.setupFolder;
-    http.Get("/exe/KestroSetup.exe", [folder](const httplib::Request &, httplib::Response &res) {
-        QFile f(QDir(folder).filePath(QStringLiteral("KestroSetup.exe")));
-        if (folder.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-            res.status = 404;
-            res.set_content("Kurulum dosyası yok", "text/plain; charset=utf-8");
-            return;
-        }
-        const QByteArray data = f.readAll();
-        res.set_content(data.constData(), size_t(data.size()), "application/octet-stream");
-    });
+    // The setup program and its detached signature, which the client checks before running it.
+    const std::pair<const char *, const char *> files[] = {{R"(/exe/KestroSetup\.exe)", "KestroSetup.exe"},
+                                                           {R"(/exe/KestroSetup\.exe\.sig)", "KestroSetup.exe.sig"}};
+    for (const auto &[pattern, name] : files) {
+        http.Get(pattern, [folder, name](const httplib::Request &, httplib::Response &res) {
+            QFile f(QDir(folder).filePath(QString::fromLatin1(name)));
+            if (folder.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+                res.status = 404;
+                res.set_content("Kurulum dosyası yok", "text/plain; charset=utf-8");
+                return;
+            }
+            const QByteArray data = f.readAll();
+            res.set_content(data.constData(), size_t(data.size()), "application/octet-stream");
+        });
+    }
 }
 
 } // namespace kestro::server

@@ -42,7 +42,9 @@ const QHash<QByteArray, QStringList> &requiredFields()
     static const QHash<QByteArray, QStringList> r = {
         {TSonucBilgisi::typeName,
          {QStringLiteral("FMusteriTipi"), QStringLiteral("FCARINO"), QStringLiteral("FSirano"),
-          QStringLiteral("FVarmi"), QStringLiteral("FAKTIF"), QStringLiteral("FADI")}}};
+          QStringLiteral("FVarmi"), QStringLiteral("FAKTIF"), QStringLiteral("FADI"),
+          // Left out it would read as version 1 and start an update.
+          QStringLiteral("FVersion")}}};
     return r;
 }
 

@@ -1,6 +1,9 @@
 #include "connection.h"
 
+#include "deploymentsettings.h"
+#include "helpers.h"
 #include "jobqueue.h"
+#include "tlstrust.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,9 +195,21 @@ struct ServerConnection::Transfer
 ServerConnection::ServerConnection()
 {
     static CurlGlobal global;
+    const DeploymentSettings &d = DeploymentSettings::current();
+    Scheme = d.serverScheme.isEmpty() ? QStringLiteral("http") : d.serverScheme;
+    CaFile = d.tlsCaFile;
 }
 
 ServerConnection::~ServerConnection() = default;
+
+void ServerConnection::useDeployedServer()
+{
+    const DeploymentSettings &d = DeploymentSettings::current();
+    HostName = SunucuAdi;
+    Port = d.serverPort;
+    Scheme = d.serverScheme.isEmpty() ? QStringLiteral("http") : d.serverScheme;
+    CaFile = d.tlsCaFile;
+}
 
 std::unique_ptr<ServerConnection> ServerConnection::clone() const
 {
@@ -205,6 +220,8 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
     c->CommunicationProtocol = CommunicationProtocol;
     c->Port = Port;
     c->HostName = HostName;
+    c->Scheme = Scheme;
+    c->CaFile = CaFile;
     c->DatasnapContext = DatasnapContext;
     c->Filters = Filters;
     c->DSProxyPort = DSProxyPort;
@@ -218,7 +235,7 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const
 
 QString ServerConnection::baseUrl() const
 {
-    return QStringLiteral("http://%1:%2/").arg(HostName, Port);
+    return QStringLiteral("%1://%2:%3/").arg(Scheme, HostName, Port);
 }
 
 QString ServerConnection::methodPath(const QString &method) const
@@ -306,7 +323,8 @@ ServerConnection::Transfer ServerConnection::perform(const QByteArray &url, cons
 ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, const QByteArray *postBody,
                                                       qsizetype limit, const QList<QByteArray> &extraHeaders) const
 {
-    Link &link = threadLinks().at(baseUrl().toStdString());
+    // A kept link was proven against one set of trusted certificates only.
+    Link &link = threadLinks().at((baseUrl() + QLatin1Char('\n') + CaFile).toStdString());
     Transfer t;
     t.limit = limit;
     Sink sink;
@@ -337,6 +355,7 @@ ServerConnection::Transfer ServerConnection::transfer(const QByteArray &url, con
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(h, CURLOPT_PROXY, "");
+    sunucuSertifikasiniDogrula(h, CaFile);
     if (!acceptEncoding.isEmpty() && (packOnLoopback || !isLoopbackHost(HostName)))
         curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, acceptEncoding.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
@@ -406,12 +425,15 @@ QString ServerConnection::transportText(const Transfer &t) const
         text = QStringLiteral("Sunucu tanınmayan bir yanıt verdi");
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
-        text = QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı");
+    case CURLE_SSL_ISSUER_ERROR:
+        text = QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı; bağlantı güvenli olmadığı için kesildi");
+        break;
+    case CURLE_SSL_CACERT_BADFILE:
+        text = QStringLiteral("Güvenilen sertifika dosyası okunamadı; sunucuya güvenli bağlanılamıyor");
         break;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
         text = QStringLiteral("Sunucu ile güvenli bağlantı kurulamadı");
         break;
     case CURLE_OUT_OF_MEMORY:

@@ -47,6 +47,10 @@ public:
     QString CommunicationProtocol = QStringLiteral("tcp/ip");
     QString Port = QStringLiteral("9090");
     QString HostName;
+    // "https" verifies the server's certificate against CaFile, or the system
+    // store when it is empty. Both start from the deployment's values.
+    QString Scheme;
+    QString CaFile;
     QString DatasnapContext = QStringLiteral("datasnap/");
     QString Filters = QStringLiteral("{}");
     QString DSProxyPort = QStringLiteral("8090");
@@ -57,6 +61,10 @@ public:
     bool packOnLoopback = false;
     // The signed-in session: the program's, shared by every connection and clone.
     std::shared_ptr<SessionToken> session = SessionToken::shared();
+
+    // Points at the deployment's application server: SunucuAdi, and the
+    // deployment's port, scheme and trusted certificates.
+    void useDeployedServer();
 
     // A new, closed connection with the same parameters.
     std::unique_ptr<ServerConnection> clone() const;

@@ -9,6 +9,9 @@ DeploymentSettings DeploymentSettings::builtIn()
     DeploymentSettings s;
     s.serverHost = QString::fromUtf8(deployment::serverHost);
     s.serverPort = QString::number(deployment::serverPort);
+    s.serverScheme = QString::fromUtf8(deployment::serverScheme);
+    s.tlsCaFile = QString::fromUtf8(deployment::tlsCaFile);
+    s.updatePublicKey = QString::fromUtf8(deployment::updatePublicKey);
     s.webAddress = QString::fromUtf8(deployment::webAddress);
     s.paymentHost = QString::fromUtf8(deployment::paymentHost);
     s.inHouseServerHost = QString::fromUtf8(deployment::inHouseServerHost);
@@ -25,10 +28,11 @@ DeploymentSettings &DeploymentSettings::current()
     return s;
 }
 
-DeploymentSettings DeploymentSettings::forLocalServer(const QString &host, int port)
+DeploymentSettings DeploymentSettings::forLocalServer(const QString &host, int port, const QString &scheme)
 {
     DeploymentSettings s = builtIn();
-    const QString base = QStringLiteral("http://%1:%2").arg(host).arg(port);
+    const QString base = QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
+    s.serverScheme = scheme;
     s.serverHost = host;
     s.serverPort = QString::number(port);
     s.webAddress = base + QLatin1Char('/');

@@ -10,6 +10,9 @@ struct DeploymentSettings
 {
     QString serverHost;   // application server host (SunucuAdi)
     QString serverPort;   // application server port
+    QString serverScheme; // "http" or "https"
+    QString tlsCaFile;    // certificate file trusted for the maker's servers; empty: the system store
+    QString updatePublicKey; // Ed25519 key updates are signed with, hex; empty: no update runs
     QString webAddress;   // distributor's web site, with a trailing "/"
     QString paymentHost;  // virtual POS host, "https://host[:port]"
     QString inHouseServerHost;  // the in-house server's address; empty: none
@@ -22,7 +25,8 @@ struct DeploymentSettings
     static DeploymentSettings &current();
     static DeploymentSettings builtIn();
     // Points every address at one server, as the local server serves them all.
-    static DeploymentSettings forLocalServer(const QString &host, int port);
+    static DeploymentSettings forLocalServer(const QString &host, int port,
+                                             const QString &scheme = QStringLiteral("http"));
 };
 
 } // namespace kestro

@@ -1,6 +1,7 @@
 #include "externalip.h"
 
 #include "deploymentsettings.h"
+#include "tlstrust.h"
 
 #include <QByteArray>
 #include <QThread>
@@ -38,6 +39,7 @@ QString DisIpAl(const DisIpAyarlari &s)
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_PROXY, "");
+        sunucuSertifikasiniDogrula(h);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(s.connectTimeoutMs));
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(s.connectTimeoutMs + s.readTimeoutMs));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);

@@ -143,12 +143,17 @@ private slots:
             << QByteArray(R"([{"table":[["STOK_STOKNO",6,0,0,0,4,0,0,false,false,0,false,false]],"STOK_STOKNO":[1]}])")
             << QStringLiteral("sütunu yok");
         QTest::newRow("cart as null") << QByteArray("SepetVer2") << QByteArray("[null]") << QStringLiteral("tablo yok");
-        const QByteArray user = R"([{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":5,"FSirano":2,"FVarmi":true,"FAKTIF":1,"FADI":"B"TYPE}}])";
+        const QByteArray user = R"([{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":5,"FSirano":2,"FVarmi":true,"FAKTIF":1,"FADI":"B"TYPE,"FVersion":2}}])";
         QTest::newRow("sign-in without user type")
             << QByteArray("BuyukGetir") << QByteArray(user).replace("TYPE", "") << QStringLiteral("FMusteriTipi");
         QTest::newRow("sign-in with user type 99")
             << QByteArray("BuyukGetir") << QByteArray(user).replace("TYPE", R"(,"FMusteriTipi":99)")
             << QStringLiteral("kullanıcı tipi 99");
+        // Read as the default version it would start a program update.
+        QTest::newRow("sign-in without version")
+            << QByteArray("BuyukGetir")
+            << QByteArray(user).replace("TYPE", R"(,"FMusteriTipi":3)").replace(R"(,"FVersion":2)", "")
+            << QStringLiteral("FVersion alanı yok");
     }
 
     void incompleteAnswersAreRefused()

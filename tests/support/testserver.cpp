@@ -204,7 +204,9 @@ QSqlDatabase TestServer::openDatabase(const QString &connectionName) const
     return db;
 }
 
-QString TestServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+QString TestServer::scheme() const { return m_options.tlsCert.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"); }
+
+QString TestServer::baseUrl() const { return QStringLiteral("%1://127.0.0.1:%2/").arg(scheme()).arg(m_port); }
 
 bool TestServer::prepareDatabase()
 {
@@ -262,6 +264,8 @@ bool TestServer::start()
             + databaseArgs()
             + QStringList{QStringLiteral("--expected-version"), QString::number(m_options.expectedVersion),
                           QStringLiteral("--threads"), QStringLiteral("8")};
+        if (!m_options.tlsCert.isEmpty())
+            args += {QStringLiteral("--tls-cert"), m_options.tlsCert, QStringLiteral("--tls-key"), m_options.tlsKey};
         args += m_options.extraArgs;
         m_process->start(serverBinary(), args);
         if (!m_process->waitForStarted(5000)) {
@@ -323,6 +327,8 @@ void TestServer::configure(ServerConnection &connection) const
 {
     connection.HostName = host();
     connection.Port = QString::number(m_port);
+    connection.Scheme = scheme();
+    connection.CaFile = m_options.tlsCaFile;
 }
 
 TSonucBilgisi TestServer::signIn(ServerConnection &connection, const QString &machineId, const QString &userName,

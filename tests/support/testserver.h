@@ -50,6 +50,8 @@ public:
         int seedStocks = 300;      // stocks of the demonstration catalogue
         int expectedVersion = 2;   // the server's --expected-version
         QStringList extraArgs;     // further command line options
+        // HTTPS with this certificate and key; the probe and configure() trust tlsCaFile.
+        QString tlsCert, tlsKey, tlsCaFile;
         int startTimeoutMs = 30000;
         // Run on the database of this (started) server instead of a fresh one,
         // as a second server process of one installation.
@@ -73,7 +75,8 @@ public:
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
-    QString baseUrl() const; // "http://127.0.0.1:PORT/"
+    QString scheme() const; // "https" with a certificate, "http" otherwise
+    QString baseUrl() const; // "http://127.0.0.1:PORT/" (or https)
     QString databasePath() const; // the SQLite file
     Backend backend() const { return m_options.backend; }
     bool onPostgres() const { return m_options.backend == Backend::Postgres; }
@@ -86,7 +89,7 @@ public:
     // The server's standard error so far (for failure messages).
     QString serverLog() const;
 
-    // Points a client connection at this server.
+    // Points a client connection at this server (scheme and trusted certificate included).
     void configure(ServerConnection &connection) const;
 
     // Points `connection` at this server and signs in as the client does (the

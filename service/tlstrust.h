@@ -1,0 +1,19 @@
+// How a transfer to one of the maker's servers (the application server, the
+// update download, the address echo) checks who answers over HTTPS. The
+// certificate is always verified, host name included; there is no switch to
+// turn that off.
+#pragma once
+
+#include <QString>
+
+#include <curl/curl.h>
+
+namespace kestro {
+
+// Trusts exactly the certificates in `caFile` (a CA or the server's own
+// certificate, PEM), or the system store when it is empty.
+void sunucuSertifikasiniDogrula(CURL *h, const QString &caFile);
+// The same with the deployment's certificate file.
+void sunucuSertifikasiniDogrula(CURL *h);
+
+} // namespace kestro
