@@ -243,13 +243,15 @@ void Tgirisform::Button1Click()
     Image2->show();
 
     auto ip = std::make_shared<QString>();
+    auto guvenlik = std::make_shared<QString>();
     const DisIpAyarlari ayar = disIpAyarlari;
     QPointer<Tgirisform> self(this);
-    ArkaPlanda([ip, ayar] { *ip = DisIpAl(ayar); })->Await([self, ip] {
+    ArkaPlanda([ip, guvenlik, ayar] { *ip = DisIpAl(ayar, guvenlik.get()); })->Await([self, ip, guvenlik] {
         if (!self)
             return;
         self->Button1->setText(QStringLiteral("Giriş!"));
         self->Image2->hide();
+        self->m_disIpGuvenlikHatasi = *guvenlik;
         self->Devamet(*ip);
     });
 }
@@ -257,7 +259,11 @@ void Tgirisform::Button1Click()
 void Tgirisform::Devamet(const QString &disIp)
 {
     if (disIp.trimmed().isEmpty()) {
-        HataVer(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"));
+        // A refused certificate is named, with its detail for support.
+        QString mesaj = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !");
+        if (!m_disIpGuvenlikHatasi.isEmpty())
+            mesaj += QLatin1Char('\n') + m_disIpGuvenlikHatasi;
+        HataVer(mesaj);
         bosta(false);
         return;
     }

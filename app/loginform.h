@@ -84,6 +84,7 @@ private:
 
     QPixmap m_arkaPlan;
     bool m_suruyor = false;
+    QString m_disIpGuvenlikHatasi; // why the echo service's secure link was refused, if it was
 };
 
 } // namespace kestro

@@ -141,9 +141,9 @@ QString getir(const QString &adres, Indirme &d, QByteArray &hedef, qint64 sinir,
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     QString hata;
-    if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_ISSUER_ERROR)
-        hata = QStringLiteral("İndirme sunucusunun güvenlik sertifikası doğrulanamadı (%1)")
-                   .arg(QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc)));
+    if (const QString guvenlik = guvenliBaglantiHatasi(rc); !guvenlik.isEmpty())
+        hata = QStringLiteral("%1. (Teknik ayrıntı: %2)")
+                   .arg(guvenlik, QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc)));
     else if (rc != CURLE_OK)
         hata = QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc));
     else if (status >= 400)

@@ -424,23 +424,13 @@ QString ServerConnection::transportText(const Transfer &t) const
     case CURLE_RANGE_ERROR:
         text = QStringLiteral("Sunucu tanınmayan bir yanıt verdi");
         break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_ISSUER_ERROR:
-        text = QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı; bağlantı güvenli olmadığı için kesildi");
-        break;
-    case CURLE_SSL_CACERT_BADFILE:
-        text = QStringLiteral("Güvenilen sertifika dosyası okunamadı; sunucuya güvenli bağlanılamıyor");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-        text = QStringLiteral("Sunucu ile güvenli bağlantı kurulamadı");
-        break;
     case CURLE_OUT_OF_MEMORY:
         text = QStringLiteral("Bağlantı için bellek ayrılamadı");
         break;
     default:
-        text = QStringLiteral("Sunucu ile iletişim kurulamadı");
+        text = guvenliBaglantiHatasi(t.rc);
+        if (text.isEmpty())
+            text = QStringLiteral("Sunucu ile iletişim kurulamadı");
     }
     return QStringLiteral("%1. (Teknik ayrıntı: %2)").arg(text, t.detail);
 }

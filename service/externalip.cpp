@@ -26,7 +26,7 @@ static size_t collect(char *data, size_t size, size_t n, void *user)
     return size * n;
 }
 
-QString DisIpAl(const DisIpAyarlari &s)
+QString DisIpAl(const DisIpAyarlari &s, QString *guvenlikHatasi)
 {
     const QByteArray url = s.url.toUtf8();
     for (int attempt = 0; attempt < s.attempts; ++attempt) {
@@ -44,12 +44,18 @@ QString DisIpAl(const DisIpAyarlari &s)
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(s.connectTimeoutMs + s.readTimeoutMs));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        char detail[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
         const CURLcode rc = curl_easy_perform(h);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         curl_easy_cleanup(h);
         if (rc == CURLE_OK && status == 200)
             return QString::fromUtf8(body).trimmed();
+        const QString words = guvenliBaglantiHatasi(rc);
+        if (guvenlikHatasi && !words.isEmpty())
+            *guvenlikHatasi = QStringLiteral("%1. (Teknik ayrıntı: %2)")
+                                  .arg(words, QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(rc)));
     }
     return {};
 }

@@ -7,7 +7,7 @@ namespace kestro {
 
 struct DisIpAyarlari
 {
-    QString url;              // plain-HTTP address answering the caller's address
+    QString url;              // address answering the caller's address (http, or https verified as the server)
     int attempts = 3;         // bounded; afterwards the address is empty
     int retryDelayMs = 1000;
     int readTimeoutMs = 1500;
@@ -16,6 +16,7 @@ struct DisIpAyarlari
 };
 
 // Blocks; answers the trimmed body, or empty after the last failed attempt.
-QString DisIpAl(const DisIpAyarlari &settings = DisIpAyarlari::deployed());
+// A refused secure link is described in `guvenlikHatasi` (words, then the detail).
+QString DisIpAl(const DisIpAyarlari &settings = DisIpAyarlari::deployed(), QString *guvenlikHatasi = nullptr);
 
 } // namespace kestro

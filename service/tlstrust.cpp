@@ -16,6 +16,23 @@ void sunucuSertifikasiniDogrula(CURL *h, const QString &caFile)
     curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
 }
 
+QString guvenliBaglantiHatasi(CURLcode rc)
+{
+    switch (rc) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı; bağlantı güvenli olmadığı için kesildi");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("Güvenilen sertifika dosyası okunamadı; sunucuya güvenli bağlanılamıyor");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+        return QStringLiteral("Sunucu ile güvenli bağlantı kurulamadı");
+    default:
+        return {};
+    }
+}
+
 void sunucuSertifikasiniDogrula(CURL *h) { sunucuSertifikasiniDogrula(h, DeploymentSettings::current().tlsCaFile); }
 
 } // namespace kestro

@@ -16,4 +16,8 @@ void sunucuSertifikasiniDogrula(CURL *h, const QString &caFile);
 // The same with the deployment's certificate file.
 void sunucuSertifikasiniDogrula(CURL *h);
 
+// The user's words for a secure link that failed (certificate refused, the
+// trusted file unreadable, no TLS handshake); empty for any other failure.
+QString guvenliBaglantiHatasi(CURLcode rc);
+
 } // namespace kestro

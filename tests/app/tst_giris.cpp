@@ -9,6 +9,7 @@
 #include "scriptedseam.h"
 #include "sonucbilgisi.h"
 #include "sunucuortami.h"
+#include "testcertificates.h"
 
 #include <httplib.h>
 
@@ -227,6 +228,106 @@ private slots:
         // Should the update dialog ever return, the outdated program still does not sign in.
         QVERIFY(g.form.result() != QDialog::Accepted);
         QVERIFY(!QFile::exists(Tgirisform::AyarDosyasi()));
+    }
+
+    // The whole sign-in over HTTPS, and a certificate the client does not trust.
+    void tlsIleGiris_data()
+    {
+        QTest::addColumn<bool>("guvenilir");
+        QTest::addColumn<bool>("yankiDuzHttp"); // the echo service on the plain server
+        QTest::newRow("trusted certificate") << true << false;
+        QTest::newRow("untrusted: the echo step refuses it") << false << false;
+        QTest::newRow("untrusted: the server connection refuses it") << false << true;
+    }
+
+    void tlsIleGiris()
+    {
+        QFETCH(bool, guvenilir);
+        QFETCH(bool, yankiDuzHttp);
+        test::TestCertificates sertifikalar;
+        QVERIFY2(sertifikalar.make(), qPrintable(sertifikalar.error()));
+        test::TestServer::Options o;
+        o.tlsCert = sertifikalar.serverCert();
+        o.tlsKey = sertifikalar.serverKey();
+        o.tlsCaFile = sertifikalar.caCert();
+        test::TestServer guvenli(o);
+        QVERIFY2(guvenli.start(), qPrintable(guvenli.lastError()));
+        QVERIFY(guvenli.registerMachine(kimlik, QStringLiteral("BAYI")));
+        DeploymentSettings &d = DeploymentSettings::current();
+        d = DeploymentSettings::forLocalServer(guvenli.host(), guvenli.port(), QStringLiteral("https"));
+        d.tlsCaFile = guvenilir ? sertifikalar.caCert() : sertifikalar.strangerCert();
+        if (yankiDuzHttp)
+            d.echoUrl = server.baseUrl() + QStringLiteral("ip");
+
+        ScriptedSeam seam;
+        SurecSonuSayaci son;
+        Giris g;
+        g.form.disIpAyarlari.attempts = 1;
+        g.yaz("BAYI", "1234");
+        g.form.Button1Click();
+        QTRY_VERIFY(g.bitti());
+        QCOMPARE(son.sayi, 0);
+        const QString sertifika = QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı");
+        if (guvenilir) {
+            QVERIFY(seam.shown.isEmpty());
+            QCOMPARE(g.form.result(), int(QDialog::Accepted));
+            QCOMPARE(g.bilgi.ADI(), QStringLiteral("BAYI"));
+            QVERIFY(g.bagc.baseUrl().startsWith(QStringLiteral("https://")));
+            QVERIFY(g.bagc.session->signedIn());
+            return;
+        }
+        QVERIFY(g.form.result() != QDialog::Accepted);
+        QVERIFY(g.bilgi.ADI().isEmpty());
+        if (!yankiDuzHttp) {
+            QCOMPARE(seam.shown.size(), 1);
+            const QString ilk = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !\n");
+            QVERIFY2(seam.shown[0].text.startsWith(ilk + sertifika), qPrintable(seam.shown[0].text));
+            QVERIFY(seam.shown[0].text.contains(QStringLiteral("(Teknik ayrıntı: ")));
+            return;
+        }
+        // Every attempt names the certificate, then the sign-in's own message.
+        QCOMPARE(seam.plainCount(), BaglantiDenemeSayisi);
+        QVERIFY2(seam.shown[0].text.startsWith(sertifika), qPrintable(seam.shown[0].text));
+        QVERIFY(seam.shown[0].text.contains(QStringLiteral("(Teknik ayrıntı: ")));
+        QCOMPARE(seam.shown.last().text, QStringLiteral("Bağlantı Kurulamadı !"));
+    }
+
+    // A sign-in answer that does not say which version the server expects never starts an update.
+    void surumsuzYanitGuncellemeBaslatmaz()
+    {
+        httplib::Server sahte;
+        sahte.Get("/ip", [](const httplib::Request &, httplib::Response &res) { res.set_content("127.0.0.1", "text/plain"); });
+        sahte.Get("/datasnap/rest/DSAdmin/GetPlatformName", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"({"result":["Sahte"]})", "application/json");
+        });
+        sahte.Post(R"(/datasnap/rest/TServerMethods1/.*BuyukGetir.*)", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(R"({"result":[{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":5,"FSirano":2,)"
+                            R"("FVarmi":true,"FAKTIF":1,"FADI":"BAYI","FMusteriTipi":3}}]})",
+                            "application/json");
+        });
+        const int port = sahte.bind_to_any_port("127.0.0.1");
+        std::thread t([&] { sahte.listen_after_bind(); });
+        auto dur = qScopeGuard([&] {
+            sahte.stop();
+            t.join();
+        });
+        DeploymentSettings::current() = DeploymentSettings::forLocalServer(QStringLiteral("127.0.0.1"), port);
+
+        ScriptedSeam seam;
+        QStringList acilanlar;
+        seam.dialog = [&](QDialog &dlg) {
+            acilanlar << dlg.metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+        SurecSonuSayaci son;
+        Giris g;
+        g.yaz("BAYI", "1234");
+        g.form.Button1Click();
+        QTRY_VERIFY(g.bitti());
+        QVERIFY(acilanlar.isEmpty());
+        QCOMPARE(son.sayi, 0);
+        QCOMPARE(seam.shown.last().text, QStringLiteral("Bağlantı Kurulamadı !"));
+        QVERIFY(g.form.result() != QDialog::Accepted);
     }
 
     void cariSecimi_data()

@@ -8,6 +8,8 @@
 #include "scriptedseam.h"
 #include "sunucuortami.h"
 #include "tarayici.h"
+#include "testcertificates.h"
+#include "updatesignature.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -50,6 +52,25 @@ class TstPromo : public QObject
 {
     Q_OBJECT
     test::TestServer server;
+    // The update servers, plain and HTTPS, serve what each test puts in the folder.
+    QTemporaryDir kurulumKlasoru;
+    test::TestCertificates sertifikalar;
+    std::unique_ptr<test::TestServer> guncelleme, guvenliGuncelleme;
+    AnahtarCifti anahtar = anahtarCiftiUret();
+
+    void kurulumKoy(const QByteArray &program, const QByteArray *imza)
+    {
+        QFile f(kurulumKlasoru.filePath("KestroSetup.exe"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(program);
+        f.close();
+        QFile i(kurulumKlasoru.filePath("KestroSetup.exe.sig"));
+        i.remove();
+        if (imza) {
+            QVERIFY(i.open(QIODevice::WriteOnly));
+            i.write(*imza);
+        }
+    }
 
 private slots:
     void initTestCase()
@@ -57,8 +78,23 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         setBaglantiDenemeAraligi(0);
         QVERIFY2(server.start(), qPrintable(server.lastError()));
+        QVERIFY(!anahtar.acikHex.isEmpty());
+        QVERIFY2(sertifikalar.make(), qPrintable(sertifikalar.error()));
+        test::TestServer::Options o;
+        o.extraArgs = {"--setup-folder", kurulumKlasoru.path()};
+        guncelleme = std::make_unique<test::TestServer>(o);
+        QVERIFY2(guncelleme->start(), qPrintable(guncelleme->lastError()));
+        o.tlsCert = sertifikalar.serverCert();
+        o.tlsKey = sertifikalar.serverKey();
+        o.tlsCaFile = sertifikalar.caCert();
+        guvenliGuncelleme = std::make_unique<test::TestServer>(o);
+        QVERIFY2(guvenliGuncelleme->start(), qPrintable(guvenliGuncelleme->lastError()));
     }
-    void init() { istemciyiYonlendir(server); }
+    void init()
+    {
+        istemciyiYonlendir(server);
+        DeploymentSettings::current().updatePublicKey = QString::fromLatin1(anahtar.acikHex);
+    }
 
     void virgulluMetin_data()
     {
@@ -268,20 +304,54 @@ private slots:
         QCOMPARE(d.result(), 0);
     }
 
-    void indirmeVeKurulum()
+    // The setup program runs only when its signature verifies with the built-in key.
+    void imzaliGuncelleme_data()
     {
+        QTest::addColumn<QString>("durum");
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QString>("hata"); // empty: the setup runs
+        const QString gecersiz = imzaHataMetni(ImzaSonucu::Gecersiz);
+        QTest::newRow("signed") << "imzali" << false << "";
+        QTest::newRow("signed, over https") << "imzali" << true << "";
+        QTest::newRow("https with an untrusted certificate") << "guvenilmeyen" << true
+                                                             << "Sunucunun güvenlik sertifikası doğrulanamadı";
+        QTest::newRow("file changed after signing") << "degismis" << false << gecersiz;
+        QTest::newRow("signed with another key") << "baskaAnahtar" << false << gecersiz;
+        QTest::newRow("signature of another file") << "baskaDosya" << false << gecersiz;
+        QTest::newRow("signature not base64") << "bozukImza" << false << gecersiz;
+        QTest::newRow("no signature served") << "imzasiz" << false
+                                             << "Güncelleme dosyasının imzası alınamadı (Sunucu yanıtı 404). Güncelleme çalıştırılmadı.";
+        QTest::newRow("no key built in") << "anahtarsiz" << false << imzaHataMetni(ImzaSonucu::AnahtarYok);
+        QTest::newRow("key built in is broken") << "bozukAnahtar" << false << imzaHataMetni(ImzaSonucu::AnahtarBozuk);
+    }
+
+    void imzaliGuncelleme()
+    {
+        QFETCH(QString, durum);
+        QFETCH(bool, https);
+        QFETCH(QString, hata);
         // The served "setup program" records how it was started.
-        QTemporaryDir klasor;
-        const QString iz = klasor.filePath("iz.txt");
-        QFile kurulum(klasor.filePath("KestroSetup.exe"));
-        QVERIFY(kurulum.open(QIODevice::WriteOnly));
-        kurulum.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(iz).toUtf8());
-        kurulum.close();
-        test::TestServer::Options o;
-        o.extraArgs = {"--setup-folder", klasor.path()};
-        test::TestServer indirme(o);
-        QVERIFY2(indirme.start(), qPrintable(indirme.lastError()));
-        istemciyiYonlendir(indirme);
+        QTemporaryDir izKlasoru;
+        const QString iz = izKlasoru.filePath("iz.txt");
+        const QByteArray program = QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(iz).toUtf8();
+        QByteArray imza = guncellemeImzala(program, anahtar.gizliHex);
+        QByteArray sunulan = program;
+        if (durum == "degismis")
+            sunulan += QStringLiteral("echo changed >> '%1'\n").arg(iz).toUtf8();
+        else if (durum == "baskaAnahtar")
+            imza = guncellemeImzala(program, anahtarCiftiUret().gizliHex);
+        else if (durum == "baskaDosya")
+            imza = guncellemeImzala("another setup", anahtar.gizliHex);
+        else if (durum == "bozukImza")
+            imza = "bu bir imza değil";
+        kurulumKoy(sunulan, durum == "imzasiz" ? nullptr : &imza);
+        const test::TestServer &kaynak = https ? *guvenliGuncelleme : *guncelleme;
+        DeploymentSettings::current().downloadHost = kaynak.baseUrl();
+        DeploymentSettings::current().tlsCaFile = durum == "guvenilmeyen" ? sertifikalar.strangerCert() : sertifikalar.caCert();
+        if (durum == "anahtarsiz")
+            DeploymentSettings::current().updatePublicKey.clear();
+        else if (durum == "bozukAnahtar")
+            DeploymentSettings::current().updatePublicKey = QString::fromLatin1(anahtar.acikHex.left(60));
 
         QFile eski(KurulumDosyasiYolu());
         QVERIFY(eski.open(QIODevice::WriteOnly));
@@ -295,12 +365,23 @@ private slots:
         d.FormActivate();
         d.FormActivate(); // a second activation starts nothing
         QTRY_COMPARE(son.sayi, 1);
+        QFile kaydedilen(KurulumDosyasiYolu());
+        if (!hata.isEmpty()) {
+            QCOMPARE(seam.shown.size(), 1);
+            QCOMPARE(seam.shown[0].type, MsgType::Error);
+            QVERIFY2(seam.shown[0].text.startsWith(QStringLiteral("Hata Oluştu !\nHata: ") + hata),
+                     qPrintable(seam.shown[0].text));
+            QCOMPARE(baslatildi.count(), 0);
+            // Neither the download nor the older setup is left to be run.
+            QVERIFY(!kaydedilen.exists());
+            QVERIFY(!QFile::exists(iz));
+            return;
+        }
+        QVERIFY(seam.shown.isEmpty());
         QCOMPARE(baslatildi.count(), 1);
         QVERIFY(baslatildi[0][1].toBool());
-        QVERIFY(seam.shown.isEmpty());
-        QFile kaydedilen(KurulumDosyasiYolu());
         QVERIFY(kaydedilen.open(QIODevice::ReadOnly));
-        QVERIFY(kaydedilen.readAll().startsWith("#!/bin/sh"));
+        QCOMPARE(kaydedilen.readAll(), program);
         QFile izDosyasi(iz);
         QTRY_VERIFY(izDosyasi.exists() && izDosyasi.size() > 0);
         QVERIFY(izDosyasi.open(QIODevice::ReadOnly));
