@@ -14,10 +14,7 @@ namespace kestro::server {
 
 namespace {
 
-constexpr FieldType I = FieldType::Int32;
-constexpr FieldType F = FieldType::Float;
-constexpr FieldType S = FieldType::WideString;
-constexpr FieldType D = FieldType::Date;
+using namespace coltype;
 
 void requireAccount(int carino)
 {

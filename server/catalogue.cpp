@@ -21,9 +21,7 @@ void setSearchRowCap(int rows) { searchRowCap = std::max(1, rows); }
 
 namespace {
 
-constexpr FieldType I = FieldType::Int32;
-constexpr FieldType F = FieldType::Float;
-constexpr FieldType S = FieldType::WideString;
+using namespace coltype;
 
 const char *stockSelect =
     "SELECT s.stokno, s.barkod, s.adi, s.marka, s.model, s.finishkod, s.kdv, s.kampanya, s.yeni, s.fiyat, "

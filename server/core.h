@@ -137,6 +137,15 @@ struct Col
     FieldType type;
 };
 
+// Short names for column types in table definitions (`using namespace coltype;`).
+namespace coltype {
+inline constexpr FieldType I = FieldType::Int32;
+inline constexpr FieldType F = FieldType::Float;
+inline constexpr FieldType S = FieldType::WideString;
+inline constexpr FieldType D = FieldType::Date;
+inline constexpr FieldType DT = FieldType::DateTime;
+} // namespace coltype
+
 // Builds a table from a query whose select list is in the order of `cols`.
 DataSet tableFromQuery(QSqlQuery &q, const std::vector<Col> &cols);
 DataSet emptyTable(const std::vector<Col> &cols);

@@ -9,11 +9,7 @@ namespace kestro::server {
 
 namespace {
 
-constexpr FieldType I = FieldType::Int32;
-constexpr FieldType F = FieldType::Float;
-constexpr FieldType S = FieldType::WideString;
-constexpr FieldType D = FieldType::Date;
-constexpr FieldType DT = FieldType::DateTime;
+using namespace coltype;
 
 std::vector<Col> lineColumns(bool order)
 {

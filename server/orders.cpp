@@ -15,10 +15,7 @@ namespace kestro::server {
 
 namespace {
 
-constexpr FieldType I = FieldType::Int32;
-constexpr FieldType F = FieldType::Float;
-constexpr FieldType S = FieldType::WideString;
-constexpr FieldType D = FieldType::Date;
+using namespace coltype;
 
 // The balance line `sirano` of order `idno`, checked to belong to the caller's account.
 void checkBalanceLine(const Call &c, int sirano, int idno)

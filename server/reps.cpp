@@ -16,10 +16,7 @@ namespace kestro::server {
 
 namespace {
 
-constexpr FieldType I = FieldType::Int32;
-constexpr FieldType F = FieldType::Float;
-constexpr FieldType S = FieldType::WideString;
-constexpr FieldType D = FieldType::Date;
+using namespace coltype;
 
 const std::vector<Col> customerColumns = {
     {"CARINO", I}, {"CARIKOD", S}, {"CARIADI", S}, {"SATICISI", S}, {"TLBAKIYE", F}, {"DURUM", S}, {"SEPET", I},
