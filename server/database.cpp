@@ -276,7 +276,11 @@ QSqlDatabase Db::connection()
     }
     if (!db.open())
         dbFailure(db.lastError());
-    if (!isPostgres()) {
+    if (isPostgres()) {
+        // Notices ("already exists, skipping" at every start) are no news.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));

@@ -1,9 +1,12 @@
 // Search benchmark: a kestro-server with 100,000 stocks, 1/8/32 concurrent
 // clients calling StokAraGetirVosk, and the same FTS5 query run directly on
 // the database file through SQLite's C API; prints q/s, p50/p99 and the
-// ratio of the server's p50 to the direct one.
+// ratio of the server's p50 to the direct one. Given a PostgreSQL
+// connection string (a role that may create databases), a second server on
+// PostgreSQL with the same seed is measured beside it, its direct figure
+// being the server's trigram-indexed query run through Qt's driver.
 //
-//   bench_search [stocks [text...]]   (default 100000 stocks, four typical texts)
+//   bench_search [--postgres CONNINFO] [stocks [text...]]   (default 100000 stocks, four typical texts)
 #include "connection.h"
 #include "proxy.h"
 #include "search.h"
@@ -12,6 +15,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -94,6 +99,59 @@ Stats direct(const QString &dbPath, const QString &text, int repeats)
     return summarise(ms, w, rows);
 }
 
+// The PostgreSQL reference: the server's query (each word a prefix of a word
+// of the search text, answered from the trigram index) run in this process.
+Stats directPostgres(const test::TestServer &srv, const QString &text, int repeats)
+{
+    std::vector<double> ms;
+    size_t rows = 0;
+    QElapsedTimer wall;
+    {
+        QSqlDatabase db = srv.openDatabase(QStringLiteral("direct"));
+        if (!db.isOpen()) {
+            std::fprintf(stderr, "cannot open the PostgreSQL database\n");
+            std::exit(1);
+        }
+        const QStringList words = server::searchWords(text);
+        QString sql = QStringLiteral(
+            "SELECT s.stokno, s.barkod, s.adi, s.marka, s.model, s.finishkod, s.kdv, s.kampanya, s.yeni, s.fiyat, "
+            "s.kampfiyat, s.ekindirim, s.durum, s.resim_no, s.oem1, s.oem2, s.oem3, s.oem4, s.oemno, s.ureticikodu, "
+            "s.digeradi, s.dpkod, s.birim, s.anagrup, s.ozelkod, s.eldeki, s.pkod, s.alinansiparis, s.verilensiparis "
+            "FROM stoklar s WHERE 1=1");
+        for (int i = 0; i < words.size(); ++i)
+            sql += QStringLiteral(" AND (' ' || s.arama) LIKE ?");
+        sql += QStringLiteral(" ORDER BY s.sira LIMIT 10000");
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        wall.start();
+        for (int i = 0; i < repeats; ++i) {
+            QElapsedTimer t;
+            t.start();
+            for (int w = 0; w < words.size(); ++w)
+                q.bindValue(w, QStringLiteral("%% %1%").arg(words.at(w)));
+            q.exec();
+            rows = 0;
+            while (q.next()) {
+                for (int c = 0; c < 29; ++c)
+                    q.value(c);
+                ++rows;
+            }
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("direct"));
+    return summarise(ms, wall.nsecsElapsed() / 1e6, rows);
+}
+
+// A started server with the bench's seed and a signed-in dealer.
+struct Bench
+{
+    std::unique_ptr<test::TestServer> srv;
+    std::shared_ptr<SessionToken> token;
+    TSonucBilgisi session;
+};
+
 Stats viaServer(const test::TestServer &srv, const std::shared_ptr<SessionToken> &token, const TSonucBilgisi &session,
                 const QString &text, int clients, int perClient)
 {
@@ -126,58 +184,78 @@ Stats viaServer(const test::TestServer &srv, const std::shared_ptr<SessionToken>
     return summarise(all, wall.nsecsElapsed() / 1e6, rows);
 }
 
+bool startBench(Bench &b, test::TestServer::Backend backend, int stocks)
+{
+    test::TestServer::Options opt;
+    opt.backend = backend;
+    opt.seedStocks = stocks;
+    opt.startTimeoutMs = 600000;
+    b.srv = std::make_unique<test::TestServer>(opt);
+    QElapsedTimer seed;
+    seed.start();
+    if (!b.srv->start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(b.srv->lastError()));
+        return false;
+    }
+    std::printf("%s server with %d stocks ready in %.1f s (%d hardware threads)\n",
+                backend == test::TestServer::Backend::Postgres ? "PostgreSQL" : "SQLite", stocks,
+                seed.elapsed() / 1000.0, int(std::thread::hardware_concurrency()));
+    b.srv->registerMachine(QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
+    ServerConnection c;
+    c.session = std::make_shared<SessionToken>(); // each server its own session
+    b.session = b.srv->signIn(c, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
+    b.token = c.session;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int stocks = argc > 1 ? std::atoi(argv[1]) : 100000;
-    test::TestServer::Options opt;
-    opt.seedStocks = stocks;
-    opt.startTimeoutMs = 600000;
-    test::TestServer srv(opt);
-    QElapsedTimer seed;
-    seed.start();
-    if (!srv.start()) {
-        std::fprintf(stderr, "%s\n", qPrintable(srv.lastError()));
+    QStringList args = app.arguments().mid(1);
+    QString postgres;
+    if (args.size() >= 2 && args.first() == QLatin1String("--postgres")) {
+        postgres = args.at(1);
+        args = args.mid(2);
+        // The test servers create their databases through this string.
+        qputenv("KESTRO_TEST_POSTGRES", postgres.toUtf8());
+    }
+    const int stocks = args.isEmpty() ? 100000 : args.first().toInt();
+    Bench lite, pg;
+    if (!startBench(lite, test::TestServer::Backend::Sqlite, stocks))
         return 1;
-    }
-    std::printf("server with %d stocks ready in %.1f s (%d hardware threads)\n", stocks, seed.elapsed() / 1000.0,
-                int(std::thread::hardware_concurrency()));
-    srv.registerMachine(QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
-    std::shared_ptr<SessionToken> token;
-    TSonucBilgisi session;
-    {
-        ServerConnection c;
-        session = srv.signIn(c, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
-        token = c.session;
-    }
+    if (!postgres.isEmpty() && !startBench(pg, test::TestServer::Backend::Postgres, stocks))
+        return 1;
     QString oem;
     {
         ServerConnection c;
-        srv.configure(c);
-        c.session = token;
+        lite.srv->configure(c);
+        c.session = lite.token;
         c.open();
         TServerMethods1Client p(c);
-        DataSet d = p.StokAraGetirVosk(QStringLiteral("16-07"), session.kopyasi());
+        DataSet d = p.StokAraGetirVosk(QStringLiteral("16-07"), lite.session.kopyasi());
         oem = d.rowCount() ? d.asString(0, d.fieldIndex(QStringLiteral("OEM1"))) : QStringLiteral("1607");
     }
     QStringList texts = {oem, QStringLiteral("BOSCH FREN"), QStringLiteral("AMORTISOR"), QStringLiteral("FILTRESI")};
-    if (argc > 2) {
-        texts.clear();
-        for (int i = 2; i < argc; ++i)
-            texts << QString::fromLocal8Bit(argv[i]);
-    }
-    std::printf("%-14s %6s | %9s %9s | %7s %9s %9s %9s | %9s\n", "query", "rows", "direct50", "direct99", "clients",
-                "q/s", "p50 ms", "p99 ms", "p50/dir");
+    if (args.size() > 1)
+        texts = args.mid(1);
+    std::printf("%-10s %-14s %6s | %9s %9s | %7s %9s %9s %9s | %9s\n", "backend", "query", "rows", "direct50",
+                "direct99", "clients", "q/s", "p50 ms", "p99 ms", "p50/dir");
     for (const QString &t : texts) {
-        const Stats d = direct(srv.databasePath(), t, 30);
-        for (int clients : {1, 8, 32}) {
-            const int per = std::max(4, 120 / clients);
-            const Stats s = viaServer(srv, token, session, t, clients, per);
-            std::printf("%-14s %6zu | %9.2f %9.2f | %7d %9.1f %9.2f %9.2f | %9.2f\n", qPrintable(t.left(14)), s.rows,
-                        d.p50, d.p99, clients, s.qps, s.p50, s.p99, s.p50 / d.p50);
-            std::fflush(stdout);
+        for (Bench *b : {&lite, &pg}) {
+            if (!b->srv)
+                continue;
+            const bool onPg = b == &pg;
+            const Stats d = onPg ? directPostgres(*b->srv, t, 30) : direct(b->srv->databasePath(), t, 30);
+            for (int clients : {1, 8, 32}) {
+                const int per = std::max(4, 120 / clients);
+                const Stats s = viaServer(*b->srv, b->token, b->session, t, clients, per);
+                std::printf("%-10s %-14s %6zu | %9.2f %9.2f | %7d %9.1f %9.2f %9.2f | %9.2f\n",
+                            onPg ? "postgres" : "sqlite", qPrintable(t.left(14)), s.rows, d.p50, d.p99, clients, s.qps,
+                            s.p50, s.p99, s.p50 / d.p50);
+                std::fflush(stdout);
+            }
         }
     }
     return 0;
