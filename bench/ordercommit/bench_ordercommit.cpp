@@ -53,17 +53,21 @@ void check(bool ok, const QSqlQuery &q)
     }
 }
 
-// The server's order call, cart line added and selected before each.
-Stats serverOrders(test::TestServer &srv, int orders)
+// The server's order call, cart line added (a write without a forced sync: SQLite synchronous=NORMAL, PostgreSQL the cluster's setting)
+// and selected before each.
+void serverOrders(const char *backend, test::TestServer &srv, int orders)
 {
     ServerConnection c;
     c.session = std::make_shared<SessionToken>();
     const TSonucBilgisi bayi = srv.registerAndSignIn(c, QStringLiteral("BENCH-ORDERS"), QStringLiteral("BAYI"));
     c.open();
     TServerMethods1Client p(c);
-    std::vector<double> ms;
+    std::vector<double> ms, adds;
     for (int i = 0; i < orders; ++i) {
+        QElapsedTimer a;
+        a.start();
         p.SepetEkle2(bayi.kopyasi(), bayi.CARINO(), 20 + i % 10, {}, {}, 1, 20, 1, 0, bayi.Sirano(), 0, 0, 0, 0);
+        adds.push_back(a.nsecsElapsed() / 1e6);
         const DataSet cart = p.SepetVer2(bayi.CARINO());
         for (int r = 0; r < cart.rowCount(); ++r)
             p.SepetSecimGuncelle(int(cart.asInt(r, cart.fieldIndex(QStringLiteral("SIRANO")))), 1);
@@ -75,7 +79,8 @@ Stats serverOrders(test::TestServer &srv, int orders)
         }
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    return summarise(ms);
+    print(backend, "SepetEkle2 call (no forced sync)", summarise(adds));
+    print(backend, "SiparisKaydet call (synced)", summarise(ms));
 }
 
 // An order's write transaction committed `orders` times on `db`.
@@ -117,7 +122,7 @@ void measure(test::TestServer::Backend backend, int orders)
         std::fprintf(stderr, "%s\n", qPrintable(srv.lastError()));
         std::exit(1);
     }
-    print(name, "SiparisKaydet call (durable)", serverOrders(srv, orders));
+    serverOrders(name, srv, orders);
     srv.stop();
     {
         QSqlDatabase db = srv.openDatabase(QStringLiteral("bench"));
