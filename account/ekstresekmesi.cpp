@@ -51,6 +51,7 @@ CariEkstreSekmesi::CariEkstreSekmesi(ServerConnection &bagc, TSonucBilgisi &sbil
     DataGrid *g = tablo();
     g->setObjectName(QStringLiteral("cxGridDBTableView4"));
     g->setColumns(ekstreKolonlari());
+    g->setLayoutName(QStringLiteral("CariEkstre/hareketler"));
     g->setSortingEnabled(false);
     g->setHeaderHeight(40);
     g->setRowHeight(40);

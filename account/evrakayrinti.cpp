@@ -34,7 +34,7 @@ std::vector<C> faturaKolonlari()
         C::make(u"OEMNO"_s, u"Oem No"_s, 2, true), C::make(u"STOKADI"_s, u"Açıklama"_s, 4, true),
         C::make(u"FINISHKOD"_s, u"Finish Kod"_s, 2, true), C::make(u"MARKA"_s, u"Marka"_s, 2, true),
         C::make(u"MODEL"_s, u"Model"_s, 2, true), C::make(u"ANAGRUP"_s, u"Ana Grup"_s, 2, true), C::make(u"BIRIM"_s, u"Birim"_s, 1, true),
-        C::make(u"STOKHAR_MIKTAR"_s, u"Miktar"_s, 1, true, N), C::make(u"STOKHAR_TLBIRIMFIYATI"_s, u"Birim Fiyat"_s, 2, true, N),
+        C::make(u"STOKHAR_MIKTAR"_s, u"Miktar"_s, 1, true, CellKind::Quantity), C::make(u"STOKHAR_TLBIRIMFIYATI"_s, u"Birim Fiyat"_s, 2, true, N),
         C::make(u"STOKHAR_TLTUTAR"_s, u"Tutar"_s, 2, true, N), C::make(u"STOKHAR_INDIRIM1"_s, u"%İnd1 "_s, 1, true, N),
         C::make(u"STOKHAR_INDIRIM2"_s, u"%İnd2"_s, 1, true, N), C::make(u"KDV"_s, u"Kdv"_s, 1, true, N),
         C::make(u"STOKHAR_TOPLAMINDIRIM"_s, u"İndirim Tutarı"_s, 2, true, N),
@@ -167,6 +167,7 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *owner) : QDialog(owner)
     cxGridDBTableView1 = new DataGrid(this);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(faturaKolonlari());
+    cxGridDBTableView1->setLayoutName(QStringLiteral("FaturaAyrintisi/satirlar"));
     cxGridDBTableView1->addSummary(QStringLiteral("OEMNO"), SummaryKind::Count);
     cxGridDBTableView1->addSummary(QStringLiteral("STOKHAR_MIKTAR"), SummaryKind::Sum);
     cxGridDBTableView1->setAccessibleName(QStringLiteral("Fatura satırları"));
@@ -257,6 +258,7 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner) : QDialog(owner)
     cxGridDBTableView1 = new DataGrid(this);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(tahsilatKolonlari());
+    cxGridDBTableView1->setLayoutName(QStringLiteral("TahsilatAyrintisi/satirlar"));
     cxGridDBTableView1->setAccessibleName(QStringLiteral("Tahsilat satırları"));
 
     belgeyaz = dugme(this, QStringLiteral("PDF Al"), "belgeyaz");

@@ -22,7 +22,8 @@ std::vector<GridColumn> hareketKolonlari()
     // Headers are the field names.
     for (const char *f : {"TARIH", "TURU", "EVRAKSERI", "EVRAKSIRA"})
         cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true));
-    for (const char *f : {"MIKTAR", "TLBIRIMFIYAT", "TLVERGI", "TLTUTAR", "TOPLAMINDIRIM", "NETBIRIMFIYAT", "NETTLTUTAR",
+    cols.push_back(C::make(QStringLiteral("MIKTAR"), QStringLiteral("MIKTAR"), 1, true, CellKind::Quantity));
+    for (const char *f : {"TLBIRIMFIYAT", "TLVERGI", "TLTUTAR", "TOPLAMINDIRIM", "NETBIRIMFIYAT", "NETTLTUTAR",
                           "KDVDAHILBIRIMFIYAT", "KDVDAHILTUTAR"})
         cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true, CellKind::Number));
     cols.push_back(C::make(QStringLiteral("BARKOD"), QStringLiteral("BARKOD"), 1, false));
@@ -43,6 +44,7 @@ Thareket_stok::Thareket_stok(QWidget *owner) : QDialog(owner)
     cxGrid1DBTableView1 = new DataGrid(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setColumns(hareketKolonlari());
+    cxGrid1DBTableView1->setLayoutName(QStringLiteral("StokHareketleri/hareketler"));
     cxGrid1DBTableView1->setRowSelect(true);
     cxGrid1DBTableView1->setAccessibleName(QStringLiteral("Stok Hareketleri"));
     cxGrid1DBTableView1->addSummary(QStringLiteral("MIKTAR"), SummaryKind::Count);

@@ -40,7 +40,8 @@ std::vector<C> stokKolonlari()
     std::vector<C> cols;
     for (const char *f : {"BARKOD", "KOD", "ADI", "DEPARTMAN"})
         cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true));
-    for (const char *f : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
+    cols.push_back(C::make(QStringLiteral("MIKTAR"), QStringLiteral("MIKTAR"), 1, true, CellKind::Quantity));
+    for (const char *f : {"NETTUTAR", "TLVERGI", "TUTAR"})
         cols.push_back(C::make(QLatin1String(f), QLatin1String(f), 1, true, CellKind::Number));
     return cols;
 }
@@ -101,6 +102,7 @@ Traporform::Traporform(QWidget *owner, const ServerConnection &bagc, const TSonu
     cxGrid1DBTableView1 = new DataGrid(tabsiparis);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setColumns(siparisKolonlari());
+    cxGrid1DBTableView1->setLayoutName(QStringLiteral("Raporlar/siparisler"));
     cxGrid1DBTableView1->setAccessibleName(QStringLiteral("Alınan Siparişler"));
     cxGrid1DBTableView1->addSummary(QStringLiteral("TUTAR"), SummaryKind::Sum);
     cxGrid1DBTableView1->addSummary(QStringLiteral("TARIH"), SummaryKind::Count);
@@ -117,6 +119,7 @@ Traporform::Traporform(QWidget *owner, const ServerConnection &bagc, const TSonu
     cxGridDBTableView1 = new DataGrid(tabstok);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(stokKolonlari());
+    cxGridDBTableView1->setLayoutName(QStringLiteral("Raporlar/stoklar"));
     cxGridDBTableView1->setAccessibleName(QStringLiteral("Satılan Stoklar"));
     for (const char *f : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"})
         cxGridDBTableView1->addSummary(QLatin1String(f), SummaryKind::Sum);

@@ -6,7 +6,9 @@
 #include "duyurularsekmesi.h"
 #include "ekstresekmesi.h"
 #include "gorunum.h"
+#include "gridlayoutstore.h"
 #include "hareketstok.h"
+#include "identity.h"
 #include "messages.h"
 #include "oncekisiparisler.h"
 #include "raporform.h"
@@ -97,6 +99,10 @@ Sekmeler::Sekmeler(TForm1 &w) : QObject(&w), pencere(w), m_gosterilen(w.sayfalar
         m_gosterilen = index;
         if (SekmeIcerigi *t = icerik(index))
             t->sekmeGosterildi();
+    });
+    // Each user's grid layouts come back at sign-in, from the settings folder.
+    w.duzenKancasiEkle([&w](int) {
+        GridLayoutStore::shared().setFile(GridLayoutStore::fileFor(VeriKlasoruAl(), w.sbilgi.ADI()));
     });
     w.duzenKancasiEkle([this](int tip) {
         for (SekmeIcerigi *t : m_icerik)

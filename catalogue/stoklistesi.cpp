@@ -128,6 +128,7 @@ StokListesiSekmesi::StokListesiSekmesi(Sepet &sepet, SepeteEkleAkisi &ekle, Aram
 {
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setColumns(stokKolonlari());
+    cxGrid1DBTableView1->setLayoutName(QStringLiteral("StokListesi/stoklar"));
     cxGrid1DBTableView1->setHeaderHeight(40);
     cxGrid1DBTableView1->setRowHeight(60);
     cxGrid1DBTableView1->addSummary(u"OEM1"_s, SummaryKind::Count);

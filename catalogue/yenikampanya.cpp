@@ -99,6 +99,7 @@ SecilmisStoklarSekmesi::SecilmisStoklarSekmesi(StokKaynagi kaynak, Sepet &sepet,
     const bool yeni = kaynak == StokKaynagi::YeniStoklar;
     grid->setObjectName(yeni ? QStringLiteral("cxGridDBTableView5") : QStringLiteral("cxGridDBTableViewkampanyali"));
     grid->setColumns(yeni ? yeniKolonlari() : kampanyaKolonlari());
+    grid->setLayoutName(yeni ? QStringLiteral("YeniStoklar/stoklar") : QStringLiteral("KampanyaliStoklar/stoklar"));
     grid->setHeaderHeight(40);
     grid->setRowHeight(40);
     grid->addSummary(u"OEM1"_s, SummaryKind::Count);

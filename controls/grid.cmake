@@ -1,13 +1,15 @@
 # The data grid: dataset item model, column kinds, footer summaries, Excel export.
 add_library(kestro_grid STATIC
   grid/cellformat.cpp grid/cellformat.h
-  grid/datagrid.cpp grid/datagrid.h grid/datagrid_p.h
+  grid/datagrid.cpp grid/datagrid.h grid/datagrid_p.h grid/datagridlayout.cpp
   grid/datasetmodel.cpp grid/datasetmodel.h
   grid/excelexport.cpp grid/excelexport.h
   grid/filedialogseam.cpp grid/filedialogseam.h
   grid/gridcolumn.h
   grid/griddelegate.cpp grid/griddelegate.h
   grid/gridicons.cpp grid/gridicons.h
+  grid/gridlayout.cpp grid/gridlayout.h
+  grid/gridlayoutstore.cpp grid/gridlayoutstore.h
   grid/picturecache.cpp grid/picturecache.h
   grid/resources/grid.qrc)
 target_include_directories(kestro_grid PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/grid)

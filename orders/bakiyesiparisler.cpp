@@ -65,6 +65,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *owner, ServerConnection &b, const 
     cxGridDBTableView1 = new DataGrid(this);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(siparisSatirKolonlari(SatirGridi::Bakiyeler));
+    cxGridDBTableView1->setLayoutName(QStringLiteral("BakiyeSiparisler/satirlar"));
     siparisSatirOzetleri(*cxGridDBTableView1);
     connect(cxGridDBTableView1, &DataGrid::resized, this, [this] {
         const QScreen *s = screen();

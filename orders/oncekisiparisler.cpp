@@ -51,6 +51,7 @@ OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(ServerConnection &bagc, TSonucB
 {
     cxGridDBTableView2->setObjectName(QStringLiteral("cxGridDBTableView2"));
     cxGridDBTableView2->setColumns(oncekiKolonlari());
+    cxGridDBTableView2->setLayoutName(QStringLiteral("OncekiSiparisler/siparisler"));
     cxGridDBTableView2->setHeaderHeight(40);
     cxGridDBTableView2->setRowHeight(40);
     cxGridDBTableView2->addSummary(u"IDNO"_s, SummaryKind::Count);

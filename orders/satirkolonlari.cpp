@@ -18,7 +18,7 @@ std::vector<GridColumn> siparisSatirKolonlari(SatirGridi g)
         C::make(u"FINISHKOD"_s, u"FinishKod"_s, 2, true),
         C::make(u"OEMNO"_s, u"OEMNo"_s, 2, true),
         C::make(u"STOKADI"_s, u"Stok Açıklama"_s, 3, true),
-        C::make(u"MIKTAR"_s, u"Miktar"_s, 1, true, CellKind::Number),
+        C::make(u"MIKTAR"_s, u"Miktar"_s, 1, true, CellKind::Quantity),
         C::make(u"BIRIMFIYAT"_s, u"Birim Fiyat"_s, 1, true, CellKind::Money),
         C::make(u"TUTAR"_s, u"Tutar"_s, 1, true, CellKind::Money),
     };
@@ -32,8 +32,8 @@ std::vector<GridColumn> siparisSatirKolonlari(SatirGridi g)
         C::make(u"VERGITUTARI"_s, u"Vergi Tutarı"_s, 1, true, CellKind::Money),
         C::make(u"NETTUTAR"_s, u"Net Tutar"_s, 1, true, CellKind::Money),
         C::make(u"VEREN"_s, u"Veren"_s, 1, true),
-        C::make(u"TESLIMEDILEN"_s, u"Teslim Edilen"_s, 1, true, CellKind::Number),
-        C::make(u"KALAN"_s, u"Kalan Bakiye"_s, 1, true, CellKind::Number),
+        C::make(u"TESLIMEDILEN"_s, u"Teslim Edilen"_s, 1, true, CellKind::Quantity),
+        C::make(u"KALAN"_s, u"Kalan Bakiye"_s, 1, true, CellKind::Quantity),
     };
     cols.insert(cols.end(), rest.begin(), rest.end());
     if (!ayrinti)
@@ -73,9 +73,9 @@ std::vector<GridColumn> siparisSatirKolonlari(SatirGridi g)
     };
     if (!ayrinti) {
         never("ILKFIYAT", "İlk Fiyat", CellKind::Money);
-        never("ELDEKI", "Eldeki", CellKind::Number);
-        never("ALINANSIPARIS", "Alınan Sipariş", CellKind::Number);
-        never("VERILENSIPARIS", "Verilen Sipariş", CellKind::Number);
+        never("ELDEKI", "Eldeki", CellKind::Quantity);
+        never("ALINANSIPARIS", "Alınan Sipariş", CellKind::Quantity);
+        never("VERILENSIPARIS", "Verilen Sipariş", CellKind::Quantity);
     }
     // Bookkeeping columns, never shown.
     never("SIRANO", nullptr);

@@ -65,6 +65,8 @@ std::vector<GridColumn> sepetKolonlari()
                       tag, false);
         if (QByteArray(field).startsWith("INDIRIM") && QByteArray(field) != "INDIRIMYAZI")
             c.kind = CellKind::Money;
+        else if (QByteArray(field) == "KALAN")
+            c.kind = CellKind::Quantity;
         cols.push_back(c);
     }
     return cols;
@@ -87,6 +89,7 @@ SepetSekmesi::SepetSekmesi(Sepet &sepet, QWidget *busy, QWidget *parent)
     QVBoxLayout *root = duzen();
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(sepetKolonlari());
+    cxGridDBTableView1->setLayoutName(QStringLiteral("Sepet/satirlar"));
     cxGridDBTableView1->setRowSelect(false); // cell focus: "Satır Değiştir" looks at the column
     cxGridDBTableView1->addSummary(u"VERILISTARIHI"_s, SummaryKind::Count);
     cxGridDBTableView1->addSummary(u"MIKTAR"_s, SummaryKind::Sum);

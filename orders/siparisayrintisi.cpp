@@ -47,6 +47,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *owner) : QDialog(owner)
     cxGridDBTableView1 = new DataGrid(this);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(siparisSatirKolonlari(SatirGridi::Ayrinti));
+    cxGridDBTableView1->setLayoutName(QStringLiteral("SiparisAyrintisi/satirlar"));
     siparisSatirOzetleri(*cxGridDBTableView1);
     // cxGrid2Resize: always the weighted widths.
     connect(cxGridDBTableView1, &DataGrid::resized, this, [this] { cxGridDBTableView1->SutunGenislikAyarla(); });

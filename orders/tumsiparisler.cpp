@@ -25,6 +25,7 @@ Ttumsiparisler::Ttumsiparisler(QWidget *owner, const ServerConnection &bagc, con
     cxGridDBTableView1 = new DataGrid(this);
     cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
     cxGridDBTableView1->setColumns(siparisSatirKolonlari(SatirGridi::Hareketler));
+    cxGridDBTableView1->setLayoutName(QStringLiteral("SiparisHareketleri/satirlar"));
     siparisSatirOzetleri(*cxGridDBTableView1);
     // Columns stretched to the grid's width.
     connect(cxGridDBTableView1, &DataGrid::resized, this, [this] { cxGridDBTableView1->SutunGenislikAyarla(); });

@@ -39,6 +39,7 @@ DuyurularSekmesi::DuyurularSekmesi(const ServerConnection &bagc, QWidget *busy, 
     GridColumn arama = GridColumn::make(QStringLiteral("arama"), QString(), 1, false).hiddenFromChooser();
     arama.name = QStringLiteral("cxGridduyuruBandedDuyuruarama");
     cxGridduyuru->setColumns({resim, baslik, arama});
+    cxGridduyuru->setLayoutName(QStringLiteral("Duyurular/duyurular"));
     cxGridduyuru->setRowHeight(405);
     cxGridduyuru->setHeaderFilters(false);
     cxGridduyuru->setSortingEnabled(false);

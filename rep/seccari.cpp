@@ -128,6 +128,7 @@ Tseccari::Tseccari(QWidget *owner, ServerConnection &bag_, TSonucBilgisi &bilgim
     cxGrid1DBTableView1 = new DataGrid(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1DBTableView1->setColumns(cariKolonlari());
+    cxGrid1DBTableView1->setLayoutName(QStringLiteral("CariSecimi/cariler"));
     cxGrid1DBTableView1->addSummary(QStringLiteral("CARIKOD"), SummaryKind::Count);
     cxGrid1DBTableView1->setDataSet(&CARILER);
     cxGrid1DBTableView1->bestFit(); // the headers readable before the first list

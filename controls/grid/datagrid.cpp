@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kestro {
 
@@ -42,6 +43,18 @@ GridHeader::GridHeader(DataGrid *grid, QWidget *parent) : QHeaderView(Qt::Horizo
     setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap)); // long captions wrap in tall headers
     setMinimumSectionSize(0);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        if (m_byUser)
+            m_userResized = true;
+    });
+}
+
+template<class F> void GridHeader::asUser(F &&handle)
+{
+    const bool outer = m_byUser;
+    m_byUser = true;
+    handle();
+    m_byUser = outer;
 }
 
 QRect GridHeader::filterButtonRect(int logical) const
@@ -168,7 +181,13 @@ void GridHeader::mousePressEvent(QMouseEvent *e)
             return;
         }
     }
-    QHeaderView::mousePressEvent(e);
+    m_userResized = false;
+    asUser([&] { QHeaderView::mousePressEvent(e); });
+}
+
+void GridHeader::mouseMoveEvent(QMouseEvent *e)
+{
+    asUser([&] { QHeaderView::mouseMoveEvent(e); });
 }
 
 void GridHeader::mouseReleaseEvent(QMouseEvent *e)
@@ -177,7 +196,17 @@ void GridHeader::mouseReleaseEvent(QMouseEvent *e)
         m_swallowRelease = false;
         return;
     }
-    QHeaderView::mouseReleaseEvent(e);
+    asUser([&] { QHeaderView::mouseReleaseEvent(e); });
+    if (std::exchange(m_userResized, false))
+        emit userResizeEnded();
+}
+
+void GridHeader::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_userResized = false;
+    asUser([&] { QHeaderView::mouseDoubleClickEvent(e); });
+    if (std::exchange(m_userResized, false))
+        emit userResizeEnded();
 }
 
 // ---- view ------------------------------------------------------------------
@@ -549,6 +578,15 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_model(new DataSetModel(
             [this, header](const QPoint &pos) { showChooserPopup(header->mapToGlobal(pos)); });
     connect(header, &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     connect(header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int logical, int, int size) {
+        if (header->byUser() && m_layoutGuard == 0)
+            userResized(logical, size);
+    });
+    connect(header, &GridHeader::userResizeEnded, this, &DataGrid::userResizeEnded);
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        if (m_layoutGuard == 0)
+            userMoved();
+    });
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         const int row = m_model->sourceRow(i.row());
         if (row < 0)
@@ -595,7 +633,9 @@ void DataGrid::setColumns(std::vector<GridColumn> columns)
         h->resizeSection(c, col.width);
         h->setSectionHidden(c, !col.visible);
     }
+    initLayoutState();
     updateFooter();
+    loadLayout();
 }
 
 int DataGrid::columnCount() const { return m_model->columnCount(); }
@@ -612,8 +652,10 @@ bool DataGrid::hasColumn(const QString &key) const { return colIndex(key) >= 0; 
 void DataGrid::setColumnVisible(const QString &key, bool visible)
 {
     const int c = colIndex(key);
-    if (c >= 0)
-        m_view->horizontalHeader()->setSectionHidden(c, !visible);
+    if (c >= 0) {
+        m_programVisible[size_t(c)] = visible;
+        showAsChosen(c);
+    }
     m_footer->update();
 }
 
@@ -627,7 +669,7 @@ void DataGrid::setColumnWidth(const QString &key, int width)
 {
     const int c = colIndex(key);
     if (c >= 0)
-        m_view->horizontalHeader()->resizeSection(c, qMax(0, width));
+        resizeByProgram(c, qMax(0, width));
 }
 
 int DataGrid::columnWidth(const QString &key) const
@@ -643,6 +685,7 @@ void DataGrid::setColumnOffered(const QString &key, bool offered)
         return;
     // Column definitions are the model's; only this flag changes after setup.
     const_cast<GridColumn &>(m_model->column(c)).chooser = offered;
+    showAsChosen(c); // the user's choice counts only while the column is offered
 }
 
 bool DataGrid::isColumnOffered(const QString &key) const
@@ -743,14 +786,20 @@ void DataGrid::resizeEvent(QResizeEvent *e)
 void DataGrid::SutunGenislikAyarla(int gridWidth)
 {
     m_weightedWidth = gridWidth;
+    m_bestFitted = false;
     QHeaderView *h = m_view->horizontalHeader();
+    auto weighted = [&](int c) { return m_model->column(c).tag > 0 && m_userWidth[size_t(c)] < 0; };
     int sum = 0;
     int fixed = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (h->isSectionHidden(c))
             continue;
         const int tag = m_model->column(c).tag;
-        if (tag > 0) {
+        if (m_userWidth[size_t(c)] >= 0) {
+            // Dragged by the user: that width stays, the others share the rest.
+            sizeSection(c, m_userWidth[size_t(c)]);
+            fixed += h->sectionSize(c);
+        } else if (tag > 0) {
             sum += tag;
         } else {
             if (h->sectionSize(c) <= 0)
@@ -769,7 +818,7 @@ void DataGrid::SutunGenislikAyarla(int gridWidth)
         const int unit = qMax(0, budget / sum);
         for (int c = 0; c < m_model->columnCount(); ++c) {
             const int tag = m_model->column(c).tag;
-            if (h->isSectionHidden(c) || tag <= 0 || pinned[size_t(c)])
+            if (h->isSectionHidden(c) || !weighted(c) || pinned[size_t(c)])
                 continue;
             const int need = numberWidth(c);
             if (need > tag * unit) {
@@ -784,8 +833,8 @@ void DataGrid::SutunGenislikAyarla(int gridWidth)
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     for (int c = 0; c < m_model->columnCount(); ++c)
-        if (!h->isSectionHidden(c) && m_model->column(c).tag > 0)
-            h->resizeSection(c, pinned[size_t(c)] ? pinned[size_t(c)] : m_model->column(c).tag * unit);
+        if (!h->isSectionHidden(c) && weighted(c))
+            resizeByProgram(c, pinned[size_t(c)] ? pinned[size_t(c)] : m_model->column(c).tag * unit);
     setUpdatesEnabled(wasEnabled);
 }
 
@@ -844,12 +893,13 @@ void DataGrid::bestFit(const QString &key)
     if (m_model->dataSet())
         for (int r = 0; r < n; r += step)
             w = qMax(w, m_delegate->contentWidth(fm, c, m_model->dataRow(r)));
-    m_view->horizontalHeader()->resizeSection(c, w);
+    resizeByProgram(c, w);
 }
 
 void DataGrid::bestFit()
 {
     m_weightedWidth = -1;
+    m_bestFitted = true;
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     for (int c = 0; c < m_model->columnCount(); ++c)
@@ -1051,8 +1101,12 @@ QMenu *DataGrid::columnChooserMenu(QWidget *parent)
         a->setCheckable(true);
         a->setChecked(isColumnVisible(col.key()));
         const QString key = col.key();
-        connect(a, &QAction::toggled, this, [this, key](bool on) { setColumnVisible(key, on); });
+        connect(a, &QAction::toggled, this, [this, key](bool on) { userSetColumnVisible(key, on); });
     }
+    menu->addSeparator();
+    QAction *reset = menu->addAction(QStringLiteral("Varsayılan Düzen"));
+    reset->setObjectName(QStringLiteral("varsayilanDuzen"));
+    connect(reset, &QAction::triggered, this, &DataGrid::resetLayout);
     return menu;
 }
 

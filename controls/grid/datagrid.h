@@ -37,7 +37,9 @@
 #include "griddelegate.h"
 #include "gridcolumn.h"
 #include "gridicons.h"
+#include "gridlayout.h"
 
+#include <QPointer>
 #include <QTableView>
 #include <QWidget>
 
@@ -49,6 +51,7 @@ namespace kestro {
 
 class GridView;
 class GridFooter;
+class GridLayoutStore;
 
 class DataGrid : public QWidget
 {
@@ -69,6 +72,24 @@ public:
     void setColumnOffered(const QString &key, bool offered); // listed in the column chooser
     bool isColumnOffered(const QString &key) const;
     QStringList visibleColumns() const; // keys in display order
+
+    // ---- saved layout
+    // The user's choices win over the program's: a column the user showed or
+    // hid in the chooser stays so while it is offered, whatever
+    // setColumnVisible asks (an unoffered column always follows the program),
+    // and a column the user dragged keeps its width through setColumnWidth,
+    // best fit and the weighted layout, which shares the rest among the others.
+    // A named grid restores its layout from the store (the program's by
+    // default) and saves every change the user makes; names are unique per
+    // grid of the program ("Window/grid").
+    void setLayoutName(const QString &name, GridLayoutStore *store = nullptr);
+    QString layoutName() const { return m_layoutName; }
+    GridLayout currentLayout() const; // the user's choices as they stand
+    void applyLayout(const GridLayout &layout); // over the program's defaults
+    // "Varsayılan Düzen": the program's order, columns and widths again, and
+    // the saved layout removed.
+    void resetLayout();
+    bool isColumnUserSized(const QString &key) const;
 
     // ---- data source
     void setDataSet(DataSet *ds); // nullptr detaches
@@ -184,6 +205,20 @@ private:
     void onCurrentChanged(const QModelIndex &cur);
     void showFilterPopup(int column, const QPoint &global);
     void showChooserPopup(const QPoint &global);
+    // layout (datagridlayout.cpp)
+    void initLayoutState();
+    bool shownByChoice(int column) const;
+    void showAsChosen(int column);
+    void resizeByProgram(int column, int width); // the program's width, kept unless the user dragged
+    void sizeSection(int column, int width);     // sized by the grid itself, never taken for a drag
+    void userResized(int column, int width);
+    void userResizeEnded();
+    void userMoved();
+    void userSetColumnVisible(const QString &key, bool visible);
+    void clearUserLayout();
+    void saveLayout();
+    void loadLayout();
+    void refit();
     void updateFooter();
     void computeSummaries() const;
     int numberWidth(int column) const; // widest value of a number column, 0 for others
@@ -208,6 +243,16 @@ private:
     bool m_headerFilters = true;
     bool m_syncing = false;
     int m_updateDepth = 0;
+    bool m_bestFitted = false; // widths came from bestFit() last
+    // Layout state per column index: the program's wishes and the user's choices.
+    std::vector<bool> m_programVisible;
+    std::vector<int> m_programWidth;
+    std::vector<std::optional<bool>> m_userVisible;
+    std::vector<int> m_userWidth; // -1: not dragged
+    bool m_userOrdered = false;
+    int m_layoutGuard = 0; // the grid itself moves, hides or sizes sections
+    QString m_layoutName;
+    QPointer<GridLayoutStore> m_layoutStore;
 };
 
 } // namespace kestro

@@ -25,18 +25,27 @@ public:
     GridHeader(DataGrid *grid, QWidget *parent);
     QRect filterButtonRect(int logical) const;
     QRect captionRect(const QRect &section, int logical) const; // where the caption goes
+    // True while the header handles the user's mouse: a resize then is a drag
+    // (or a double click on a section's edge), not the program's.
+    bool byUser() const { return m_byUser; }
 
 signals:
     void filterButtonClicked(int logical, const QPoint &global);
+    void userResizeEnded(); // the button is up (or the double click done) after the user resized
 
 protected:
     void paintSection(QPainter *p, const QRect &rect, int logical) const override;
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
+    template<class F> void asUser(F &&handle);
     DataGrid *m_grid;
     bool m_swallowRelease = false;
+    bool m_byUser = false;
+    bool m_userResized = false; // a section changed size by the user since the press
 };
 
 // Enter opens a row once per press: it is armed again only when Enter is

@@ -577,8 +577,10 @@ QString DataSetModel::summaryText(const GridSummary &s, double v) const
     QString format = s.format;
     if (format.isEmpty()) {
         const int c = columnOf(s.under);
-        const bool money = c >= 0 && m_columns[size_t(c)].kind == CellKind::Money && s.of.isEmpty();
-        format = QString::fromLatin1(money ? ParaBicimi : "#,###,##0.##");
+        const CellKind kind = c >= 0 && s.of.isEmpty() ? m_columns[size_t(c)].kind : CellKind::Number;
+        format = QString::fromLatin1(kind == CellKind::Money      ? ParaBicimi
+                                     : kind == CellKind::Quantity ? MiktarBicimi
+                                                                  : "#,###,##0.##");
     }
     return FormatFloat(format, v);
 }

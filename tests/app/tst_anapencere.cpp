@@ -1,14 +1,19 @@
 // The real main window offscreen: sign-in, layout by user type, header lines,
 // start-up task, menu and closing.
+#include "datagrid.h"
 #include "gorunum.h"
+#include "gridlayoutstore.h"
 #include "identity.h"
 #include "loginform.h"
 #include "aramametni.h"
 #include "mainwindow.h"
+#include "sekmeler.h"
+#include "stoklistesi.h"
 #include "scriptedseam.h"
 #include "sunucuortami.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -19,6 +24,8 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 using namespace kestro;
 
@@ -210,6 +217,50 @@ private slots:
         TForm1 w;
         QVERIFY(!w.FormCreate());
         QVERIFY(son.sayi > 0);
+    }
+
+    void duzenYenidenAcilistaGeriGelir()
+    {
+        // A column moved and one hidden in the stock list come back after the window is started again.
+        QVERIFY(server.registerMachine(BilgisayarIdAl(), QStringLiteral("BAYI")));
+        const QString dosya = GridLayoutStore::fileFor(VeriKlasoruAl(), QStringLiteral("BAYI"));
+        QFile::remove(dosya);
+        auto ac = [](TForm1 &w, ScriptedSeam &seam) -> DataGrid * {
+            girisYapacak(seam, QStringLiteral("bayi"), QStringLiteral("1234"));
+            Sekmeler *k = Sekmeler::Kur(w);
+            QSignalSpy bitti(&w, &TForm1::baslangicBitti);
+            if (!w.FormCreate() || !QTest::qWaitFor([&] { return bitti.count() > 0; }, 20000))
+                return nullptr;
+            return k->stokListesi()->cxGrid1DBTableView1;
+        };
+        QStringList beklenen;
+        {
+            ScriptedSeam seam;
+            SurecSonuSayaci son;
+            TForm1 w;
+            DataGrid *g = ac(w, seam);
+            QVERIFY(g);
+            QHeaderView *h = g->view()->horizontalHeader();
+            h->moveSection(h->visualIndex(g->model()->columnOf(QStringLiteral("MARKA"))),
+                           h->visualIndex(g->model()->columnOf(QStringLiteral("BARKOD"))));
+            std::unique_ptr<QMenu> menu(g->columnChooserMenu());
+            for (QAction *a : menu->actions())
+                if (a->text() == QStringLiteral("Model"))
+                    a->trigger();
+            beklenen = g->visibleColumns();
+            QVERIFY(!beklenen.contains(QStringLiteral("MODEL")));
+            QVERIFY(beklenen.indexOf(QStringLiteral("MARKA")) < beklenen.indexOf(QStringLiteral("BARKOD")));
+            // On disk shortly after the change: the program ends without saving.
+            QTRY_VERIFY(QFile::exists(dosya));
+        }
+        GridLayoutStore::shared().setFile({}); // nothing kept in memory, as in a new process
+        QFile::remove(Tgirisform::AyarDosyasi()); // the name is typed again, not remembered
+        ScriptedSeam seam;
+        SurecSonuSayaci son;
+        TForm1 w;
+        DataGrid *g = ac(w, seam);
+        QVERIFY(g);
+        QCOMPARE(g->visibleColumns(), beklenen);
     }
 };
 

@@ -521,13 +521,22 @@ void TstGrid::columnChooserOffersOnlyOfferedColumns()
     DataGrid g;
     g.setColumns(stockColumns());
     std::unique_ptr<QMenu> menu(g.columnChooserMenu());
-    QStringList offered;
+    // The offered columns, then a separator and the reset to the default layout.
+    auto offeredIn = [](QMenu &m) {
+        QStringList out;
+        for (QAction *a : m.actions()) {
+            if (a->isSeparator())
+                break;
+            out << a->text();
+        }
+        return out;
+    };
+    QCOMPARE(menu->actions().constLast()->text(), QStringLiteral("Varsayılan Düzen"));
+    const QStringList offered = offeredIn(*menu);
     QAction *tarih = nullptr;
-    for (QAction *a : menu->actions()) {
-        offered << a->text();
+    for (QAction *a : menu->actions())
         if (a->text() == QStringLiteral("Tarih"))
             tarih = a;
-    }
     QCOMPARE(offered, (QStringList{QStringLiteral("Durum"), QStringLiteral("Barkod"), QStringLiteral("Açıklama"),
                                    QStringLiteral("Net Fiyatı"), QStringLiteral("Tarih"), QStringLiteral("Not"),
                                    QStringLiteral("Fiyat Bilgisi")}));
@@ -537,7 +546,7 @@ void TstGrid::columnChooserOffersOnlyOfferedColumns()
     QVERIFY(!g.isColumnVisible(QStringLiteral("STOK_STOKNO")));
     g.setColumnOffered(QStringLiteral("STOK_STOKNO"), true); // offered later, by user type
     menu.reset(g.columnChooserMenu());
-    QCOMPARE(menu->actions().size(), 8);
+    QCOMPARE(offeredIn(*menu).size(), 8);
     QCOMPARE(g.visibleColumns(), (QStringList{QStringLiteral("DURUM"), QStringLiteral("BARKOD"), QStringLiteral("ADI"),
                                               QStringLiteral("NETFIYAT"), QStringLiteral("SEC"), QStringLiteral("TARIH")}));
 }
