@@ -118,6 +118,12 @@ private slots:
                 QCOMPARE(a->windowTitle(), QStringLiteral("Sipariş Ayrıntısı"));
                 QCOMPARE(a->sepet.rowCount(), 2);
                 QCOMPARE(a->cxGridDBTableView1->model()->rowCount(), 2);
+                // Quantities read as counts, not as money.
+                const DataSetModel *m = a->cxGridDBTableView1->model();
+                QStringList miktarlar{m->cellText(m->columnOf(QStringLiteral("MIKTAR")), 0),
+                                      m->cellText(m->columnOf(QStringLiteral("MIKTAR")), 1)};
+                miktarlar.sort();
+                QCOMPARE(miktarlar, (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
                 QCOMPARE(a->toplamlar.toplam, sepetToplami.araToplam);
                 QCOMPARE(a->toplamlar.indirim, sepetToplami.indirim);
                 QCOMPARE(a->toplamlar.net, sepetToplami.net);
@@ -228,6 +234,10 @@ private slots:
                 QCOMPARE(g->isColumnVisible(QStringLiteral("DURUM")), durum);
                 QCOMPARE(g->isColumnOffered(QStringLiteral("DURUM")), durum);
                 const int sn = t->bakiyesepet.fieldIndex(QStringLiteral("STOKNO"));
+                const int miktar = g->model()->columnOf(QStringLiteral("MIKTAR"));
+                for (int r = 0; r < t->bakiyesepet.rowCount(); ++r)
+                    QVERIFY2(!g->model()->cellText(miktar, r).contains(QLatin1Char(',')),
+                             qPrintable(g->model()->cellText(miktar, r)));
                 if (t->stokno == 0) {
                     hepsi = t->bakiyesepet.rowCount();
                     stokno = int(t->bakiyesepet.asInt(0, sn));
