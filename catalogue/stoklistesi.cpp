@@ -129,6 +129,11 @@ StokListesiSekmesi::StokListesiSekmesi(Sepet &sepet, SepeteEkleAkisi &ekle, Aram
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setColumns(stokKolonlari());
     cxGrid1DBTableView1->setLayoutName(QStringLiteral("StokListesi/stoklar"));
+    // The narrow layout's fixed widths come back after the user changes a column.
+    connect(cxGrid1DBTableView1, &DataGrid::userLayoutChanged, this, [this] {
+        if (m_araedit && m_araedit->isEnabled())
+            StokKolonDuzenle(window()->width());
+    });
     cxGrid1DBTableView1->setHeaderHeight(40);
     cxGrid1DBTableView1->setRowHeight(60);
     cxGrid1DBTableView1->addSummary(u"OEM1"_s, SummaryKind::Count);

@@ -193,6 +193,10 @@ signals:
     void rowDoubleClicked(int row); // double click only
     void focusedRowChanged(int row);
     void resized();
+    // The user dragged, moved, showed or hid a column, or reset the layout; the
+    // grid has fitted its weighted widths again. A tab that adjusts widths after
+    // the weighted layout (e.g. by window size) does so again here.
+    void userLayoutChanged();
 
 protected:
     void resizeEvent(QResizeEvent *e) override;

@@ -74,12 +74,14 @@ void DataGrid::userResizeEnded()
 {
     refit(); // a fitted grid shares the rest among the columns not dragged
     saveLayout();
+    emit userLayoutChanged();
 }
 
 void DataGrid::userMoved()
 {
     m_userOrdered = true;
     saveLayout();
+    emit userLayoutChanged();
 }
 
 void DataGrid::userSetColumnVisible(const QString &key, bool visible)
@@ -89,8 +91,11 @@ void DataGrid::userSetColumnVisible(const QString &key, bool visible)
         return;
     m_userVisible[size_t(c)] = visible;
     showAsChosen(c);
+    if (!m_model->findText().isEmpty())
+        applyFind(); // the find looks in the columns shown
     refit();
     saveLayout();
+    emit userLayoutChanged();
 }
 
 GridLayout DataGrid::currentLayout() const
@@ -161,6 +166,7 @@ void DataGrid::resetLayout()
     refit();
     if (m_layoutStore && !m_layoutName.isEmpty() && m_layoutStore->layout(m_layoutName))
         m_layoutStore->remove(m_layoutName);
+    emit userLayoutChanged();
 }
 
 void DataGrid::saveLayout()

@@ -231,6 +231,9 @@ private slots:
             QSignalSpy bitti(&w, &TForm1::baslangicBitti);
             if (!w.FormCreate() || !QTest::qWaitFor([&] { return bitti.count() > 0; }, 20000))
                 return nullptr;
+            w.show(); // the stock list lays its price columns out for the window's width
+            if (!QTest::qWaitForWindowExposed(&w))
+                return nullptr;
             return k->stokListesi()->cxGrid1DBTableView1;
         };
         QStringList beklenen;

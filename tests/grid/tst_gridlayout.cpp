@@ -179,6 +179,10 @@ void TstGridLayout::roundTripThroughTheFile()
     QSignalSpy written(&first, &GridLayoutStore::written);
     Grid a(&first);
     QVERIFY(QTest::qWaitForWindowExposed(&a.grid));
+    QSignalSpy changed(&a.grid, &DataGrid::userLayoutChanged);
+    a.grid.setColumnVisible(QStringLiteral("NOT"), false); // the program's own changes are not the user's
+    a.grid.SutunGenislikAyarla();
+    QCOMPARE(changed.count(), 0);
     a.moveBefore(QStringLiteral("MARKA"), QStringLiteral("KOD"));
     a.choose(QStringLiteral("Açıklama")); // hidden
     a.choose(QStringLiteral("Not"));      // shown
@@ -189,6 +193,7 @@ void TstGridLayout::roundTripThroughTheFile()
     QVERIFY(a.grid.isColumnUserSized(QStringLiteral("KOD")));
     const QStringList shown{"MARKA", "KOD", "MIKTAR", "NETFIYAT", "NOT"};
     QCOMPARE(a.grid.visibleColumns(), shown);
+    QCOMPARE(changed.count(), 4);
 
     // Written shortly after the change, not when the program ends.
     QTRY_VERIFY(written.count() > 0);
@@ -253,6 +258,15 @@ void TstGridLayout::userChoiceOverProgramWhileOffered()
     g.grid.setColumnVisible(adi, false);
     g.grid.setColumnOffered(adi, true);
     QVERIFY(!g.grid.isColumnVisible(adi));
+
+    // The find looks again in the columns the user leaves shown.
+    g.grid.setFindText(QStringLiteral("bosch"));
+    QCOMPARE(g.grid.visibleRowCount(), 10);
+    g.choose(QStringLiteral("Marka"));
+    QCOMPARE(g.grid.visibleRowCount(), 0);
+    g.choose(QStringLiteral("Marka"));
+    QCOMPARE(g.grid.visibleRowCount(), 10);
+    g.grid.setFindText({});
 
     // A layout cannot show a column the grid does not offer.
     GridLayout l;
