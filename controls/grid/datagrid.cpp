@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -30,6 +31,7 @@ namespace {
 constexpr int kFilterButton = 14;
 constexpr int kFooterPad = 10; // a footer box's frame and margins around its text
 constexpr int kBestFitRows = 5000; // beyond this, best fit measures an even sample
+constexpr int kMinDraggedUnit = 16; // weight unit of the other columns when a drag took the room
 const QString kAll = QStringLiteral("(Tümü)");
 } // namespace
 
@@ -813,9 +815,13 @@ void DataGrid::SutunGenislikAyarla(int gridWidth)
     // column keeps that width and the others share what is left by weight.
     std::vector<int> pinned(size_t(m_model->columnCount()), 0);
     int budget = gridWidth - 30 - fixed;
+    // A column dragged wider than the grid leaves the others narrow, never gone:
+    // the grid scrolls instead.
+    const bool dragged = std::any_of(m_userWidth.begin(), m_userWidth.end(), [](int w) { return w >= 0; });
+    const int minUnit = dragged ? kMinDraggedUnit : 0;
     for (bool changed = true; changed && sum > 0;) {
         changed = false;
-        const int unit = qMax(0, budget / sum);
+        const int unit = qMax(minUnit, budget / sum);
         for (int c = 0; c < m_model->columnCount(); ++c) {
             const int tag = m_model->column(c).tag;
             if (h->isSectionHidden(c) || !weighted(c) || pinned[size_t(c)])
@@ -829,7 +835,7 @@ void DataGrid::SutunGenislikAyarla(int gridWidth)
             }
         }
     }
-    const int unit = sum > 0 ? qMax(0, budget / sum) : 0;
+    const int unit = sum > 0 ? qMax(minUnit, budget / sum) : 0;
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     for (int c = 0; c < m_model->columnCount(); ++c)

@@ -237,6 +237,12 @@ void TstGridLayout::draggedWidthSurvivesResizeAndFits()
     QVERIFY(g.grid.columnWidth(QStringLiteral("MARKA")) > marka + 50);
     QVERIFY(g.shownWidth() <= 1300 - 30 && g.shownWidth() > 1300 - 60);
 
+    // Dragged wider than the grid: the others stay visible, the grid scrolls.
+    g.dragEdge(QStringLiteral("KOD"), 1500);
+    QVERIFY(g.grid.columnWidth(QStringLiteral("KOD")) > 1300);
+    QVERIFY(g.grid.columnWidth(QStringLiteral("MARKA")) >= 32);
+    g.grid.applyLayout(GridLayout{{{QStringLiteral("ADI"), std::nullopt, adi}}, false});
+
     // The program's width requests do not undo the drag; they still reach the others.
     g.grid.setColumnWidth(QStringLiteral("ADI"), 300);
     g.grid.bestFit();
