@@ -152,12 +152,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString postgres;
-    if (args.size() >= 2 && args.first() == QLatin1String("--postgres")) {
-        postgres = args.at(1);
-        args = args.mid(2);
-        qputenv("KESTRO_TEST_POSTGRES", postgres.toUtf8());
-    }
+    const QString postgres = test::TestServer::takePostgresOption(args);
     const int orders = args.isEmpty() ? 200 : std::max(10, args.first().toInt());
     measure(test::TestServer::Backend::Sqlite, orders);
     if (!postgres.isEmpty())

@@ -214,13 +214,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString postgres;
-    if (args.size() >= 2 && args.first() == QLatin1String("--postgres")) {
-        postgres = args.at(1);
-        args = args.mid(2);
-        // The test servers create their databases through this string.
-        qputenv("KESTRO_TEST_POSTGRES", postgres.toUtf8());
-    }
+    const QString postgres = test::TestServer::takePostgresOption(args);
     const int stocks = args.isEmpty() ? 100000 : args.first().toInt();
     Bench lite, pg;
     if (!startBench(lite, test::TestServer::Backend::Sqlite, stocks))

@@ -58,6 +58,13 @@ QString templateFor(int stocks, QString &error)
     return path;
 }
 
+// QPSQL hands its connect options to libpq as they are: a whole libpq
+// string fits, its pairs separated by ';'.
+QString qpsqlOptions(const QString &conninfo)
+{
+    return conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(';'));
+}
+
 // A statement on the test cluster's administrative database, on a connection
 // of its own (callers may be on any thread).
 bool adminExec(const QString &sql, QString *error = nullptr, bool *gaveRow = nullptr)
@@ -67,9 +74,7 @@ bool adminExec(const QString &sql, QString *error = nullptr, bool *gaveRow = nul
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        // QPSQL hands its options to libpq as they are: the whole string fits.
-        db.setConnectOptions(TestServer::postgresAdmin().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(';'))
-                             + QStringLiteral(";connect_timeout=5"));
+        db.setConnectOptions(qpsqlOptions(TestServer::postgresAdmin()) + QStringLiteral(";connect_timeout=5"));
         if (db.open()) {
             QSqlQuery q(db);
             ok = q.exec(sql);
@@ -153,6 +158,16 @@ QString TestServer::postgresAdmin()
     return env.isEmpty() ? QStringLiteral("host=/var/run/postgresql dbname=postgres") : env;
 }
 
+QString TestServer::takePostgresOption(QStringList &args)
+{
+    if (args.size() < 2 || args.first() != QLatin1String("--postgres"))
+        return {};
+    const QString conninfo = args.at(1);
+    args = args.mid(2);
+    qputenv("KESTRO_TEST_POSTGRES", conninfo.toUtf8());
+    return conninfo;
+}
+
 QString TestServer::postgresDatabase(const QString &conninfo, const QString &dbname)
 {
     QStringList parts;
@@ -194,7 +209,7 @@ QSqlDatabase TestServer::openDatabase(const QString &connectionName) const
     QSqlDatabase db;
     if (onPostgres()) {
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        db.setConnectOptions(databaseArgs().at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(';')));
+        db.setConnectOptions(qpsqlOptions(databaseArgs().at(1)));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(databasePath());

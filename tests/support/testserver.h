@@ -111,6 +111,9 @@ public:
     static QString postgresUnavailable();
     // The libpq string of the test cluster's administrative database.
     static QString postgresAdmin();
+    // Takes a leading "--postgres CONNINFO" off a tool's arguments and points
+    // PostgreSQL test servers at that cluster; answers CONNINFO, or empty.
+    static QString takePostgresOption(QStringList &args);
     // `conninfo` with its dbname replaced.
     static QString postgresDatabase(const QString &conninfo, const QString &dbname);
 
