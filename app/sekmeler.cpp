@@ -8,6 +8,7 @@
 #include "gorunum.h"
 #include "gridlayoutstore.h"
 #include "hareketstok.h"
+#include "hizlisiparis.h"
 #include "identity.h"
 #include "messages.h"
 #include "oncekisiparisler.h"
@@ -151,6 +152,16 @@ void Sekmeler::eylemleriBagla()
             w.sayfalar()->setCurrentIndex(w.sekmeIndeksi(S::StokListesi)); // shown again: the flow runs again
         w.sayfalar()->setCurrentIndex(i);
     });
+
+    // Quick order from the general menu (Ctrl+Q); a reorder from the order history. Both fill the shared cart.
+    QAction *hizliSiparis = w.Genelmenu->addAction(QStringLiteral("Hızlı Sipariş"));
+    hizliSiparis->setObjectName(QStringLiteral("HizliSiparis1"));
+    hizliSiparis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    hizliSiparis->setShortcutContext(Qt::ApplicationShortcut);
+    w.addAction(hizliSiparis); // the shortcut works while the menu is closed
+    connect(hizliSiparis, &QAction::triggered, this, [this, &w] { GuvenliCalistir([&] { HizliSiparisGoster(&w, *sepet); }); });
+    connect(sekme<OncekiSiparislerSekmesi>(S::OncekiSiparisler), &OncekiSiparislerSekmesi::sepetDegisti, this,
+            [this] { sepet->SepetYenile(); });
 
     // Stock list popup "Siparişleri Göster": the order lines of the focused stock (orders/).
     stok->siparisleriGoster->setEnabled(true);

@@ -14,3 +14,8 @@ add_library(kestro_grid STATIC
   grid/resources/grid.qrc)
 target_include_directories(kestro_grid PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/grid)
 target_link_libraries(kestro_grid PUBLIC kestro_service kestro_webimage Qt6::Widgets PRIVATE ${XLSXWRITER_LIB})
+
+# Reading the first sheet of an .xlsx file back (imports, and the export's tests).
+add_library(kestro_xlsxread STATIC grid/xlsxreader.cpp grid/xlsxreader.h)
+target_include_directories(kestro_xlsxread PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/grid)
+target_link_libraries(kestro_xlsxread PUBLIC Qt6::Core PRIVATE ZLIB::ZLIB)

@@ -7,6 +7,7 @@
 #include "servercall.h"
 #include "siparisayrintisi.h"
 #include "sonucbilgisi.h"
+#include "tekrarsiparis.h"
 #include "tumsiparisler.h"
 
 #include <QMenu>
@@ -58,6 +59,8 @@ OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(ServerConnection &bagc, TSonucB
 
     poponceki = new QMenu(this);
     S1 = poponceki->addAction(QStringLiteral("Siparişi İncele"), this, [this] { GuvenliCalistir([this] { S1Click(); }); });
+    TekrarSiparis1 = poponceki->addAction(QStringLiteral("Tekrar Sipariş Ver"), this,
+                                          [this] { GuvenliCalistir([this] { TekrarSiparis1Click(); }); });
     poponceki->addSeparator();
     SipariBakiyeleriniz1 = poponceki->addAction(QStringLiteral("Sipariş Bakiyeleriniz"), this,
                                                 [this] { GuvenliCalistir([this] { SipariBakiyeleriniz1Click(); }); });
@@ -94,6 +97,15 @@ void OncekiSiparislerSekmesi::S1Click()
     std::unique_ptr<Tayrinti_siparis> d = Tayrinti_siparis::Ac(window(), m_bagc, m_sbilgi, idno);
     if (d)
         ModalCalistir(*d);
+}
+
+void OncekiSiparislerSekmesi::TekrarSiparis1Click()
+{
+    if (cxGridDBTableView2->focusedRow() < 0)
+        return;
+    const int idno = int(cxGridDBTableView2->focusedValue(QStringLiteral("IDNO")).toLongLong());
+    if (TekrarSiparisVer(m_bagc, m_sbilgi, idno))
+        emit sepetDegisti();
 }
 
 void OncekiSiparislerSekmesi::SipariBakiyeleriniz1Click()

@@ -21,11 +21,16 @@ public:
     DataSet &ONCEKILER;
     DataGrid *cxGridDBTableView2;
     QMenu *poponceki;
-    QAction *S1, *SipariBakiyeleriniz1, *T1;
+    QAction *S1, *TekrarSiparis1, *SipariBakiyeleriniz1, *T1;
 
     void S1Click(); // "Siparişi İncele", also the double click
+    void TekrarSiparis1Click(); // "Tekrar Sipariş Ver": the focused order's lines into the cart
     void SipariBakiyeleriniz1Click();
     void T1Click(); // "Tüm Siparişler"
+
+signals:
+    // Lines went into the server's cart: whatever shows it reloads.
+    void sepetDegisti();
 
 protected:
     Is yukleHazirla() override;

@@ -1,4 +1,5 @@
 // The server-held cart: one per account, amounts computed here.
+#include "cart.h"
 #include "core.h"
 #include "database.h"
 #include "lines.h"
@@ -20,10 +21,12 @@ struct StockPrice
 StockPrice stockPriceFor(int stokno, int carino, int tip)
 {
     QSqlQuery q = run(QStringLiteral("SELECT s.barkod, s.adi, s.kdv, s.fiyat, s.kampfiyat, s.kampanya, s.ekindirim, "
-                                     "c.indirim FROM stoklar s, cariler c WHERE s.stokno = ? AND c.carino = ?"),
+                                     "c.indirim, s.satista FROM stoklar s, cariler c WHERE s.stokno = ? AND c.carino = ?"),
                       {stokno, carino});
     if (!q.next())
         notFound(QStringLiteral("Stok bulunamadı: %1").arg(stokno));
+    if (q.value(8).toInt() == 0)
+        badRequest(QStringLiteral("%1 %2 artık satılmıyor").arg(q.value(0).toString(), q.value(1).toString()));
     StockPrice p;
     p.barkod = q.value(0).toString();
     p.adi = q.value(1).toString();
@@ -60,6 +63,32 @@ QString now() { return QDateTime::currentDateTime().toString(Qt::ISODate); }
 
 } // namespace
 
+void sepeteEkle(int carino, int stokno, const QString &barkod, const QString &adi, int kdv, double miktar,
+                const AccountPrice &price, int verenid)
+{
+    // One line per stock: adding a stock already in the cart adds to its quantity.
+    const QVariant had = scalar(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ? AND stokno = ?"),
+                                {carino, stokno});
+    const double total = miktar + (had.isValid() ? had.toDouble() : 0.0);
+    if (total > MaxLineQuantity)
+        badRequest(QStringLiteral("Sepette bu üründen %1 adet var; %2 adet daha eklenemez: bir satır en "
+                                  "fazla %3 adet olabilir")
+                       .arg(had.toDouble()).arg(miktar).arg(MaxLineQuantity));
+    const LineAmounts a = tutarHesapla(price.fiyat, total, price.ind, kdv);
+    run(QStringLiteral(
+            "INSERT INTO sepet (carino, stokno, barkod, stokadi, miktar, birimfiyat, kdv, ind1, ind2, ind3, "
+            "ind4, tutar, indirimtutar, nettutar, netbirimfiyat, vergitutari, sec, k, verenid, tarih) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?) ON CONFLICT (carino, stokno) DO UPDATE SET "
+            "miktar = excluded.miktar, birimfiyat = excluded.birimfiyat, ind1 = excluded.ind1, "
+            "ind2 = excluded.ind2, ind3 = excluded.ind3, ind4 = excluded.ind4, tutar = excluded.tutar, "
+            "indirimtutar = excluded.indirimtutar, nettutar = excluded.nettutar, "
+            "netbirimfiyat = excluded.netbirimfiyat, vergitutari = excluded.vergitutari, "
+            "verenid = excluded.verenid"),
+        {carino, stokno, barkod, adi, total, price.fiyat, kdv, price.ind[0], price.ind[1], price.ind[2],
+         price.ind[3], a.tutar, a.indirimtutar, a.nettutar, a.netbirimfiyat, a.vergitutari, price.k, verenid,
+         now()});
+}
+
 void registerCart(Methods &m)
 {
     using A = ArgKind;
@@ -76,27 +105,7 @@ void registerCart(Methods &m)
               Transaction t;
               StockPrice sp = stockPriceFor(stokno, carino, u.tip);
               takeRepTerms(c, u, sp.price, c.dbl(7), {c.dbl(8), c.dbl(11), c.dbl(12), c.dbl(13)});
-              // One line per stock: adding a stock already in the cart adds to its quantity.
-              const QVariant had = scalar(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ? AND stokno = ?"),
-                                          {carino, stokno});
-              const double total = miktar + (had.isValid() ? had.toDouble() : 0.0);
-              if (total > MaxLineQuantity)
-                  badRequest(QStringLiteral("Sepette bu üründen %1 adet var; %2 adet daha eklenemez: bir satır en "
-                                            "fazla %3 adet olabilir")
-                                 .arg(had.toDouble()).arg(miktar).arg(MaxLineQuantity));
-              const LineAmounts a = tutarHesapla(sp.price.fiyat, total, sp.price.ind, sp.kdv);
-              run(QStringLiteral(
-                      "INSERT INTO sepet (carino, stokno, barkod, stokadi, miktar, birimfiyat, kdv, ind1, ind2, ind3, "
-                      "ind4, tutar, indirimtutar, nettutar, netbirimfiyat, vergitutari, sec, k, verenid, tarih) "
-                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?) ON CONFLICT (carino, stokno) DO UPDATE SET "
-                      "miktar = excluded.miktar, birimfiyat = excluded.birimfiyat, ind1 = excluded.ind1, "
-                      "ind2 = excluded.ind2, ind3 = excluded.ind3, ind4 = excluded.ind4, tutar = excluded.tutar, "
-                      "indirimtutar = excluded.indirimtutar, nettutar = excluded.nettutar, "
-                      "netbirimfiyat = excluded.netbirimfiyat, vergitutari = excluded.vergitutari, "
-                      "verenid = excluded.verenid"),
-                  {carino, stokno, sp.barkod, sp.adi, total, sp.price.fiyat, sp.kdv, sp.price.ind[0], sp.price.ind[1],
-                   sp.price.ind[2], sp.price.ind[3], a.tutar, a.indirimtutar, a.nettutar, a.netbirimfiyat,
-                   a.vergitutari, sp.price.k, verenid, now()});
+              sepeteEkle(carino, stokno, sp.barkod, sp.adi, sp.kdv, miktar, sp.price, verenid);
               t.commit();
               c.addInt(1);
           });

@@ -31,7 +31,7 @@ const char *stockSelect =
 // The index keys stocks by their place in code order, so its matches arrive in
 // answer order: no sort, and reading stops at the row cap.
 const char *ftsSearch =
-    "FROM stok_ara JOIN stoklar s ON s.sira = stok_ara.rowid WHERE stok_ara MATCH ? "
+    "FROM stok_ara JOIN stoklar s ON s.sira = stok_ara.rowid WHERE stok_ara MATCH ? AND s.satista = 1 "
     "ORDER BY stok_ara.rowid LIMIT ?";
 
 double accountDiscount(int carino)
@@ -218,17 +218,19 @@ DataSet stockTable(const QString &where, const QVariantList &binds, int carino, 
                           binds, carino, userType);
 }
 
+// Stocks out of sale are offered by no list; old orders and reorders still name them.
 DataSet searchStocks(const QString &text, int carino, int userType)
 {
     const QStringList words = searchWords(text);
     if (words.isEmpty())
-        return stockTable(QString(), {}, carino, userType, QStringLiteral("ORDER BY s.stokno LIMIT %1").arg(EmptySearchRows));
+        return stockTable(QStringLiteral("WHERE s.satista = 1"), {}, carino, userType,
+                          QStringLiteral("ORDER BY s.stokno LIMIT %1").arg(EmptySearchRows));
     if (!Db::hasFts()) {
         // PostgreSQL: each word must start a word of the search text; the
         // trigram index on ' ' || arama answers the LIKE (words hold only
         // letters and digits, so nothing in them is a wildcard). The places
         // give the same code order as the FTS5 path.
-        QString where = QStringLiteral("WHERE 1=1");
+        QString where = QStringLiteral("WHERE s.satista = 1");
         QVariantList binds;
         for (const QString &w : words) {
             where += QStringLiteral(" AND (' ' || s.arama) LIKE ?");
@@ -247,13 +249,13 @@ void registerCatalogue(Methods &m)
     });
     m.add(QStringLiteral("YenilerVer2"), {ArgKind::Int32}, [](Call &c) {
         const int carino = c.int32(0);
-        c.addTable(stockTable(QStringLiteral("WHERE s.yeni = 1"), {}, carino, listUserType(c, carino, 0),
+        c.addTable(stockTable(QStringLiteral("WHERE s.yeni = 1 AND s.satista = 1"), {}, carino, listUserType(c, carino, 0),
                               QStringLiteral("ORDER BY s.stokno DESC")));
     });
     m.add(QStringLiteral("KampanyaliVer2"), {ArgKind::Int32, ArgKind::Int32}, [](Call &c) {
         const int carino = c.int32(0);
         const int tip = listUserType(c, carino, c.int32(1));
-        c.addTable(stockTable(QStringLiteral("WHERE s.kampanya > 0 AND s.kampfiyat > 0 AND ? <> 4"), {tip}, carino,
+        c.addTable(stockTable(QStringLiteral("WHERE s.kampanya > 0 AND s.kampfiyat > 0 AND s.satista = 1 AND ? <> 4"), {tip}, carino,
                               tip, QStringLiteral("ORDER BY s.barkod")));
     });
     m.add(QStringLiteral("EnVer"), {ArgKind::Int32}, [](Call &c) {

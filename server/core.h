@@ -128,6 +128,7 @@ void registerAccount(Methods &m);
 void registerReps(Methods &m);
 void registerPromo(Methods &m);
 void registerOutbox(Methods &m);
+void registerQuickOrder(Methods &m);
 void registerReports(Methods &m);
 
 // Column of a result table.

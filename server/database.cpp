@@ -130,6 +130,10 @@ CREATE TABLE islem_anahtarlari (sahip TEXT NOT NULL, anahtar TEXT NOT NULL, yont
   ozet TEXT NOT NULL, yanit %BLOB% NOT NULL, zaman BIGINT NOT NULL, PRIMARY KEY (sahip, anahtar));
 CREATE INDEX islem_anahtarlari_zaman ON islem_anahtarlari(zaman);
 )SQL",
+    // 4: stocks taken out of sale stay for the orders that hold them
+    R"SQL(
+ALTER TABLE stoklar ADD COLUMN satista INTEGER NOT NULL DEFAULT 1;
+)SQL",
 };
 
 QString dialect(QString sql)

@@ -94,8 +94,8 @@ void limitOpenWrite(const Request &r, const QJsonArray &params)
 class IdempotentWrite
 {
 public:
-    IdempotentWrite(const Request &r, const QString &owner)
-        : m_owner(owner), m_key(QString::fromLatin1(r.idempotencyKey)), m_method(r.method),
+    IdempotentWrite(const Request &r, const QString &owner, const QString &key)
+        : m_owner(owner), m_key(key), m_method(r.method),
           m_digest(QString::fromLatin1(QCryptographicHash::hash(r.body, QCryptographicHash::Sha256).toHex()))
     {
         if (m_key.size() > 128)
@@ -273,7 +273,9 @@ Answer dispatchCall(const Methods &methods, const Settings &settings, const Requ
             limitOpenWrite(r, params);
         }
 
-        const bool keyed = policy->write && !r.idempotencyKey.isEmpty();
+        const QString key = policy->keyArg >= 0 ? params.at(policy->keyArg).toString()
+                                                : QString::fromLatin1(r.idempotencyKey);
+        const bool keyed = policy->write && !key.isEmpty();
         if (!keyed) {
             FullSync sync(policy->durable);
             def->handler(call);
@@ -281,7 +283,8 @@ Answer dispatchCall(const Methods &methods, const Settings &settings, const Requ
                 takeToken(LimitKind::SignIn, r.source); // a failed sign-in
             return {200, frame(call), call.issuedToken};
         }
-        const IdempotentWrite idem(r, user ? QStringLiteral("u%1").arg(user->sirano) : QStringLiteral("a") + r.source);
+        const IdempotentWrite idem(r, user ? QStringLiteral("u%1").arg(user->sirano) : QStringLiteral("a") + r.source,
+                                   key);
         {
             FullSync sync(policy->durable);
             std::optional<Transaction> t;

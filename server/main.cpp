@@ -46,6 +46,7 @@ Methods allMethods()
     registerReports(m);
     registerPromo(m);
     registerOutbox(m);
+    registerQuickOrder(m);
     return m;
 }
 

@@ -46,6 +46,8 @@ QString lettersAndDigits(const QString &w)
 
 } // namespace
 
+QString bareCode(const QString &code) { return lettersAndDigits(foldTurkish(code)); }
+
 QString searchText(const QStringList &fields)
 {
     QStringList words;

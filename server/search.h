@@ -12,6 +12,10 @@ QString foldTurkish(const QString &s);
 // punctuation once more with the punctuation removed ("16-07" also as "1607").
 QString searchText(const QStringList &fields);
 
+// A code (barcode, OEM or part number) as codes are compared: folded, only
+// letters and digits ("16-07", "16 07" and "1607" are one code).
+QString bareCode(const QString &code);
+
 // The words of a search text, folded and stripped to letters and digits.
 QStringList searchWords(const QString &text);
 

@@ -209,7 +209,7 @@ QString partNumber(Rng &r, int style)
 void seedStocks(Rng &r, int count)
 {
     // The place in code order (the last column) and the search index come from renumberStocks.
-    QSqlQuery q = prepared(QStringLiteral("INSERT INTO stoklar VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULL)"));
+    QSqlQuery q = prepared(QStringLiteral("INSERT INTO stoklar VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,NULL,1)"));
     for (int stokno = 1; stokno <= count; ++stokno) {
         const int pi = (stokno - 1) % int(std::size(parts));
         const Part &p = parts[pi];
@@ -240,6 +240,13 @@ void seedStocks(Rng &r, int count)
                  durum, p.koli, eldeki, double(r.range(0, 3) * r.range(0, 5)),
                  double(durum == 3 || durum == 5 ? r.range(10, 100) : 0), resim, searchText(fields)});
     }
+    // One stock out of sale, held by old orders (seedOrderShowcase), so a reorder can name it.
+    const QString eski = QStringLiteral("Distribütör Kapağı Eski Tip");
+    run(QStringLiteral("INSERT INTO stoklar (stokno, barkod, adi, marka, model, finishkod, oem1, oemno, kdv, fiyat, kampfiyat, "
+                       "ekindirim, kampanya, yeni, durum, koli, eldeki, alinansiparis, verilensiparis, arama, satista) "
+                       "VALUES (?, 'ES-4410', ?, 'BOSCH', 'MURAT 131', 'FN00000', '44100001', '44100001', 20, 185.90, 0, 0, "
+                       "0, 0, 0, 1, 0, 0, 0, ?, 0)"),
+        {count + 1, eski, searchText({QStringLiteral("ES-4410"), eski, QStringLiteral("BOSCH"), QStringLiteral("44100001")})});
     renumberStocks();
 }
 

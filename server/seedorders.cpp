@@ -16,7 +16,7 @@ namespace {
 
 struct Satir
 {
-    int stok;      // index into the account's stock choice
+    int stok;      // index into the account's stock choice; -1 the stock out of sale
     double miktar;
     double teslim; // delivered so far
 };
@@ -37,6 +37,8 @@ struct Siparis
 const std::vector<Siparis> &siparisler()
 {
     static const std::vector<Siparis> s = {
+        {20, 7, 1, 1, 1, false, "Servis için ikişer adet.", "Siparişiniz eksiksiz sevk edildi.", "",
+         {{0, 2, 2}, {-1, 1, 1}, {5, 4, 4}}},
         {12, 7, 1, 1, 1, false, "Faturayı e-posta ile gönderin.", "Siparişiniz eksiksiz sevk edildi.",
          "Müşteri ödemelerini düzenli yapıyor.", {{0, 4, 4}, {1, 2, 2}, {2, 10, 10}}},
         {9, 7, 1, 3, 6, false, "Hafta içi teslim lütfen.",
@@ -75,7 +77,7 @@ void hesapEkle(int carino, int bayiKullanici, int temsilciKullanici, double cari
              QString::fromUtf8(o.alanNotu), QString::fromUtf8(o.saticiNotu)}).toInt();
         double tutar = 0, indirim = 0, net = 0, vergi = 0;
         for (const Satir &l : o.satirlar) {
-            const int stokno = stoklar[size_t(l.stok)];
+            const int stokno = l.stok < 0 ? stockCount + 1 : stoklar[size_t(l.stok)];
             QSqlQuery s = run(QStringLiteral("SELECT barkod, adi, fiyat, ekindirim FROM stoklar WHERE stokno = ?"),
                               {stokno});
             if (!s.next())

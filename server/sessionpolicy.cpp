@@ -55,6 +55,11 @@ const QHash<QString, Policy> &table()
         m.insert(QStringLiteral("SepetHepsiniSil"), {Access::User, {}, true, false});
         m.insert(QStringLiteral("SepetSatirSil"), {Access::User, {{R::Owned, 1, cartLine}}, true, false});
         m.insert(QStringLiteral("SepetSecimGuncelle"), {Access::User, {{R::Owned, 0, cartLine}}, true, false});
+        // Quick order and reorder: the session record names the account; the key of the user's action is a parameter.
+        m.insert(QStringLiteral("HizliSiparisEslestir"), user);
+        m.insert(QStringLiteral("HizliSiparisEkle"), {Access::User, {{R::Self, 1}}, true, false, 3});
+        m.insert(QStringLiteral("SiparisiTekrarla"),
+                 {Access::User, {{R::Owned, 1, order}, {R::Self, 2}}, true, false, 3});
         m.insert(QStringLiteral("SiparisKaydet"), {Access::User, {{R::Account, 1}, {R::Self, 5}}, true, true});
         for (const char *name : {"BakiyeDuzenle", "BakiyeDegistir", "BakiyeFiyatDegistir"})
             m.insert(QLatin1String(name),

@@ -40,6 +40,10 @@ struct Policy
     std::vector<ArgCheck> checks;
     bool write = false;   // changes data: takes an idempotency key
     bool durable = false; // the user is told it is saved: synced to disk before the answer
+    // The in-parameter holding the idempotency key, -1 for the header: a key
+    // chosen per user action travels in the body, so a repeat of the action is
+    // recognised even when the client made a fresh call of it.
+    int keyArg = -1;
 };
 
 // The policy of a method, or nullptr when it has none (the call is refused).

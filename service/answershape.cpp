@@ -28,11 +28,19 @@ const QStringList cartColumns = {
     QStringLiteral("STOKNO"), QStringLiteral("INDIRIMORANI1"), QStringLiteral("INDIRIMORANI2"),
     QStringLiteral("INDIRIMORANI3"), QStringLiteral("INDIRIMORANI4"), QStringLiteral("STOK_STOKNO")};
 
+// Per-line results of the quick order and the reorder: what the dialog and the message show.
+const QStringList quickOrderColumns = {
+    QStringLiteral("SATIR"), QStringLiteral("KOD"), QStringLiteral("SONUC"), QStringLiteral("ADAY"),
+    QStringLiteral("STOK_STOKNO"), QStringLiteral("BARKOD"), QStringLiteral("ADI"), QStringLiteral("MARKA"),
+    QStringLiteral("ISTENEN"), QStringLiteral("MIKTAR"), QStringLiteral("KOLI"), QStringLiteral("FIYAT"),
+    QStringLiteral("NETTUTAR")};
+
 const QHash<QByteArray, const QStringList *> &required()
 {
     static const QHash<QByteArray, const QStringList *> r = {
         {"StokAraGetirVosk", &stockColumns}, {"YenilerVer2", &stockColumns}, {"KampanyaliVer2", &stockColumns},
-        {"SepetVer2", &cartColumns}};
+        {"SepetVer2", &cartColumns}, {"HizliSiparisEslestir", &quickOrderColumns},
+        {"HizliSiparisEkle", &quickOrderColumns}, {"SiparisiTekrarla", &quickOrderColumns}};
     return r;
 }
 

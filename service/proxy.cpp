@@ -371,6 +371,23 @@ DataSet TServerMethods1Client::StokHareketVer(qint32 carino, qint32 stokno)
 DataSet TServerMethods1Client::Tahsilat(qint32 idnosu) { return callTable("Tahsilat", params(idnosu)); }
 DataSet TServerMethods1Client::TeslimVer() { return callTable("TeslimVer", noParameters); }
 
+DataSet TServerMethods1Client::HizliSiparisEslestir(SessionArg bilgim, const QString &satirlar)
+{
+    return callTable("HizliSiparisEslestir", params(bilgim, satirlar));
+}
+
+DataSet TServerMethods1Client::HizliSiparisEkle(SessionArg bilgim, qint32 verenid, const QString &satirlar,
+                                                const QString &islemanahtari)
+{
+    return callTable("HizliSiparisEkle", params(bilgim, verenid, satirlar, islemanahtari));
+}
+
+DataSet TServerMethods1Client::SiparisiTekrarla(SessionArg bilgim, qint32 idno, qint32 verenid,
+                                                const QString &islemanahtari)
+{
+    return callTable("SiparisiTekrarla", params(bilgim, idno, verenid, islemanahtari));
+}
+
 DataSet TServerMethods1Client::TumSiparislerVer(qint32 carino, qint32 stokno)
 {
     return callTable("TumSiparislerVer", params(carino, stokno));

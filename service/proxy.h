@@ -91,6 +91,12 @@ public:
     DataSet StokHareketVer(qint32 carino, qint32 stokno);
     DataSet Tahsilat(qint32 idnosu);
     DataSet TeslimVer();
+    // Quick order: "SATIR \t KOD \t MIKTAR" lines matched for the record's account, nothing written.
+    DataSet HizliSiparisEslestir(SessionArg bilgim, const QString &satirlar);
+    // "SATIR \t STOKNO \t MIKTAR" lines added; a repeated `islemanahtari` adds nothing again.
+    DataSet HizliSiparisEkle(SessionArg bilgim, qint32 verenid, const QString &satirlar, const QString &islemanahtari);
+    // The lines of order `idno` into the cart at today's prices.
+    DataSet SiparisiTekrarla(SessionArg bilgim, qint32 idno, qint32 verenid, const QString &islemanahtari);
     DataSet TumSiparislerVer(qint32 carino, qint32 stokno);
     const TTusSonuclari *TusSonuclariVer(SessionArg bil);
     DataSet YenilerVer2(qint32 carino);

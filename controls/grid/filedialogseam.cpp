@@ -24,6 +24,11 @@ QString FileDialogSeam::saveFileName(QWidget *parent, const QString &caption, co
     return QFileDialog::getSaveFileName(parent, caption, QString(), qtFileFilter(filter));
 }
 
+QString FileDialogSeam::openFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, QString(), qtFileFilter(filter));
+}
+
 FileDialogSeam &fileDialogSeam() { return *current; }
 
 void setFileDialogSeam(FileDialogSeam *seam) { current = seam ? seam : &realSeam; }

@@ -1,4 +1,4 @@
-// The save-file dialog behind one seam, so tests answer it with a path.
+// The save- and open-file dialogs behind one seam, so tests answer it with a path.
 #pragma once
 
 #include <QString>
@@ -14,6 +14,8 @@ public:
     // `filter` in the program's "Description|*.ext;*.ext2|..." form. Returns
     // the chosen path, or an empty text when the user cancels.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter);
+    // The file to open, in the same filter form; empty when the user cancels.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
 };
 
 FileDialogSeam &fileDialogSeam();
