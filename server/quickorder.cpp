@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <optional>
 
@@ -82,35 +84,81 @@ std::vector<Istek> istekleriOku(const QString &metin, bool stoknoIle)
     return out;
 }
 
-// Stocks whose barcode, OEM or part number is one of `kodlar` (bare codes):
+// Stocks whose barcode, OEM or part number is one of the wanted bare codes:
 // barcode matches and other code matches apart, both by code. One pass over
 // the catalogue, so 500 lines cost what one line does.
 struct KodEslesmeleri
 {
-    QHash<QString, QList<int>> barkod, diger;
+    QHash<QByteArray, QList<int>> barkod, diger;
 };
 
-KodEslesmeleri kodlariBul(const QSet<QString> &kodlar)
+constexpr int KodSutunlari = 7; // barkod first, then the OEM numbers and the part number
+const char *const kodSorgusu = "SELECT stokno, barkod, oemno, oem1, oem2, oem3, oem4, ureticikodu FROM stoklar";
+
+// bareCode of UTF-8 text into `out`: plain ASCII without a detour through QString.
+void ciplakKod(const char *p, size_t n, QByteArray &out)
 {
+    out.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c >= 0x80) {
+            out = bareCode(QString::fromUtf8(p, qsizetype(n))).toUtf8();
+            return;
+        }
+        if (c >= 'a' && c <= 'z')
+            out += char(c - 'a' + 'A');
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            out += char(c);
+    }
+}
+
+class KodTarayici
+{
+public:
+    explicit KodTarayici(const QSet<QByteArray> &kodlar) : m_kodlar(kodlar) {}
+    void kod(int stokno, int sutun, const char *p, size_t n)
+    {
+        if (n == 0)
+            return;
+        ciplakKod(p, n, m_kod);
+        if (m_kod.isEmpty() || !m_kodlar.contains(m_kod))
+            return;
+        QList<int> &l = sutun == 0 ? e.barkod[m_kod] : e.diger[m_kod];
+        if (!l.contains(stokno))
+            l << stokno;
+    }
     KodEslesmeleri e;
+
+private:
+    const QSet<QByteArray> &m_kodlar;
+    QByteArray m_kod;
+};
+
+KodEslesmeleri kodlariBul(const QSet<QByteArray> &kodlar)
+{
+    KodTarayici t(kodlar);
     if (kodlar.isEmpty())
-        return e;
-    QSqlQuery q = run(QStringLiteral("SELECT stokno, barkod, oemno, oem1, oem2, oem3, oem4, ureticikodu FROM stoklar"));
+        return t.e;
+    if (Db::isPostgres()) {
+        QSqlQuery q = run(QString::fromLatin1(kodSorgusu));
+        while (q.next())
+            for (int c = 0; c < KodSutunlari; ++c) {
+                const QByteArray u = q.value(c + 1).toString().toUtf8();
+                t.kod(q.value(0).toInt(), c, u.constData(), size_t(u.size()));
+            }
+        return t.e;
+    }
+    ReadQuery q(kodSorgusu);
+    sqlite3_stmt *st = q.statement();
     while (q.next()) {
-        const int stokno = q.value(0).toInt();
-        for (int c = 1; c <= 7; ++c) {
-            const QString ham = q.value(c).toString();
-            if (ham.isEmpty())
-                continue;
-            const QString kod = bareCode(ham);
-            if (!kodlar.contains(kod))
-                continue;
-            QList<int> &l = c == 1 ? e.barkod[kod] : e.diger[kod];
-            if (!l.contains(stokno))
-                l << stokno;
+        const int stokno = sqlite3_column_int(st, 0);
+        for (int c = 0; c < KodSutunlari; ++c) {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c + 1));
+            if (p)
+                t.kod(stokno, c, p, size_t(sqlite3_column_bytes(st, c + 1)));
         }
     }
-    return e;
+    return t.e;
 }
 
 QHash<int, Stok> stoklariOku(const QSet<int> &stoknolar)
@@ -147,10 +195,10 @@ QHash<int, Stok> stoklariOku(const QSet<int> &stoknolar)
 // the line limit, as repeated adds of the product entry do.
 std::vector<Sonuclu> degerlendir(const std::vector<Istek> &istekler, int carino, int tip)
 {
-    QSet<QString> kodlar;
+    QSet<QByteArray> kodlar;
     for (const Istek &i : istekler)
         if (i.stokno == 0)
-            kodlar.insert(bareCode(i.kod));
+            kodlar.insert(bareCode(i.kod).toUtf8());
     const KodEslesmeleri e = kodlariBul(kodlar);
 
     std::vector<QList<int>> adaylar;
@@ -160,7 +208,7 @@ std::vector<Sonuclu> degerlendir(const std::vector<Istek> &istekler, int carino,
         if (i.stokno > 0) {
             a << i.stokno;
         } else {
-            const QString kod = bareCode(i.kod);
+            const QByteArray kod = bareCode(i.kod).toUtf8();
             a = e.barkod.value(kod);
             if (a.isEmpty())
                 a = e.diger.value(kod);
