@@ -159,7 +159,7 @@ THizliSiparis::THizliSiparis(QWidget *owner, Sepet &sepet) : QDialog(owner), m_s
         connect(new QShortcut(k, this), &QShortcut::activated, this, [this] { GuvenliCalistir([this] { Eslestir(); }); });
 
     eskidi();
-    resize(1100, 640);
+    resize(1400, 700);
     metin->setFocus();
 }
 
@@ -239,11 +239,17 @@ void THizliSiparis::sonuclariGoster(const QList<HizliSiparisSatiri> &okunan, con
             continue;
         }
         const int c = *it;
+        // Quantity and money only where a line will be added; other cells stay empty rather than 0.
+        const bool eklenecek = HizliSonucu(cevap, c) == HizliSonuc::Eslesti;
         for (const char *f : {"SONUC", "STOK_STOKNO", "BARKOD", "ADI", "MARKA", "ISTENEN", "MIKTAR", "KOLI", "FIYAT",
                               "NETTUTAR"}) {
             const QString ad = QString::fromLatin1(f);
-            satirlar.setValue(row, satirlar.fieldIndex(ad), cevap.value(c, cevap.fieldIndex(ad)));
+            const bool tutar = ad == u"MIKTAR" || ad == u"FIYAT" || ad == u"NETTUTAR";
+            if (eklenecek || !tutar)
+                satirlar.setValue(row, satirlar.fieldIndex(ad), cevap.value(c, cevap.fieldIndex(ad)));
         }
+        if (satirlar.asInt(row, satirlar.fieldIndex(u"KOLI"_s)) == 0)
+            satirlar.setValue(row, satirlar.fieldIndex(u"KOLI"_s), QVariant());
         satirlar.setValue(row, 2, HizliSonucYazisi(cevap, c));
         if (HizliSonucu(cevap, c) != HizliSonuc::Eslesti)
             ++eslesmedi;

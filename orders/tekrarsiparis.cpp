@@ -11,18 +11,32 @@ namespace kestro {
 
 namespace {
 
-// "• CODE NAME" of the lines with result `s`, or of every other line not added.
+QString satirAdi(const DataSet &t, int r)
+{
+    const QString b = t.asString(r, t.fieldIndex(u"BARKOD"_s));
+    return u"%1 %2"_s.arg(b.isEmpty() ? t.asString(r, t.fieldIndex(u"KOD"_s)) : b, t.asString(r, t.fieldIndex(u"ADI"_s)))
+        .trimmed();
+}
+
+// "• CODE NAME: 2 → 10" of the added lines raised to whole parcels.
+QString yuvarlananlar(const DataSet &t)
+{
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        if (KoliyeYuvarlandi(t, r))
+            out << u"• %1: %2"_s.arg(satirAdi(t, r), HizliSonucYazisi(t, r));
+    return out.join(u'\n');
+}
+
+// "• CODE NAME" of the lines out of sale, or "• CODE NAME: reason" of the other lines not added.
 QString liste(const DataSet &t, bool satilmayanlar)
 {
     QStringList out;
-    const int kod = t.fieldIndex(u"KOD"_s), barkod = t.fieldIndex(u"BARKOD"_s), adi = t.fieldIndex(u"ADI"_s);
     for (int r = 0; r < t.rowCount(); ++r) {
         const HizliSonuc s = HizliSonucu(t, r);
         if (s == HizliSonuc::Eslesti || (s == HizliSonuc::Satilmiyor) != satilmayanlar)
             continue;
-        const QString b = t.asString(r, barkod).isEmpty() ? t.asString(r, kod) : t.asString(r, barkod);
-        const QString ad = u"%1 %2"_s.arg(b, t.asString(r, adi)).trimmed();
-        out << (satilmayanlar ? u"• %1"_s.arg(ad) : u"• %1: %2"_s.arg(ad, HizliSonucYazisi(t, r)));
+        out << (satilmayanlar ? u"• %1"_s.arg(satirAdi(t, r)) : u"• %1: %2"_s.arg(satirAdi(t, r), HizliSonucYazisi(t, r)));
     }
     return out.join(u'\n');
 }
@@ -42,6 +56,8 @@ bool TekrarSiparisVer(ServerConnection &bagc, const TSonucBilgisi &sbilgi, int i
     QStringList mesaj;
     mesaj << (eklenen > 0 ? u"%1 numaralı siparişin %2 satırı bugünkü fiyatlarla sepete eklendi."_s.arg(idno).arg(eklenen)
                           : u"%1 numaralı siparişten sepete hiçbir satır eklenmedi."_s.arg(idno));
+    if (const QString y = yuvarlananlar(cevap); !y.isEmpty())
+        mesaj << u"Koli adedine yuvarlanan satırlar:\n"_s + y;
     const QString satilmayan = liste(cevap, true), diger = liste(cevap, false);
     if (!satilmayan.isEmpty())
         mesaj << u"Şu ürünler artık satılmıyor, sepete eklenmedi:\n"_s + satilmayan;
