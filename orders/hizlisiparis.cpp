@@ -68,20 +68,13 @@ std::vector<GridColumn> kolonlar()
 
 DataSet bosSatirlar()
 {
+    constexpr FieldType I = FieldType::Int32, F = FieldType::Float, S = FieldType::WideString;
+    static const std::pair<const char *, FieldType> alanlar[] = {
+        {"SATIR", I}, {"KOD", S}, {"DURUM", S}, {"SONUC", I}, {"STOK_STOKNO", I}, {"BARKOD", S}, {"ADI", S},
+        {"MARKA", S}, {"ISTENEN", F}, {"MIKTAR", F}, {"KOLI", I}, {"FIYAT", F}, {"NETTUTAR", F}};
     DataSet d;
-    d.addField(u"SATIR"_s, FieldType::Int32);
-    d.addField(u"KOD"_s, FieldType::WideString);
-    d.addField(u"DURUM"_s, FieldType::WideString);
-    d.addField(u"SONUC"_s, FieldType::Int32);
-    d.addField(u"STOK_STOKNO"_s, FieldType::Int32);
-    d.addField(u"BARKOD"_s, FieldType::WideString);
-    d.addField(u"ADI"_s, FieldType::WideString);
-    d.addField(u"MARKA"_s, FieldType::WideString);
-    d.addField(u"ISTENEN"_s, FieldType::Float);
-    d.addField(u"MIKTAR"_s, FieldType::Float);
-    d.addField(u"KOLI"_s, FieldType::Int32);
-    d.addField(u"FIYAT"_s, FieldType::Float);
-    d.addField(u"NETTUTAR"_s, FieldType::Float);
+    for (const auto &[ad, tip] : alanlar)
+        d.addField(QString::fromLatin1(ad), tip);
     d.setOpen(true);
     return d;
 }

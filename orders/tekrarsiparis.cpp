@@ -2,6 +2,7 @@
 
 #include "hizlisiparissonuc.h"
 #include "messages.h"
+#include "numberformat.h"
 #include "servercall.h"
 #include "sonucbilgisi.h"
 
@@ -24,7 +25,9 @@ QString yuvarlananlar(const DataSet &t)
     QStringList out;
     for (int r = 0; r < t.rowCount(); ++r)
         if (KoliyeYuvarlandi(t, r))
-            out << u"• %1: %2"_s.arg(satirAdi(t, r), HizliSonucYazisi(t, r));
+            out << u"• %1: %2 → %3"_s.arg(satirAdi(t, r),
+                                          turkishLocale().toString(t.asInt(r, t.fieldIndex(u"ISTENEN"_s))),
+                                          turkishLocale().toString(t.asInt(r, t.fieldIndex(u"MIKTAR"_s))));
     return out.join(u'\n');
 }
 

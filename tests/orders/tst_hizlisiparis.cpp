@@ -304,6 +304,15 @@ private slots:
         // A stock out of sale cannot be added by its number either.
         const int eski = sql("SELECT stokno FROM stoklar WHERE barkod = 'ES-4410'").toInt();
         QCOMPARE(HizliSonucu(ekle(QStringLiteral("1\t%1\t1").arg(eski), IslemAnahtariYap()), 0), HizliSonuc::Satilmiyor);
+        // Nor through the product entry's call, and no list offers it.
+        QVERIFY_THROWS_EXCEPTION(ServerError, cagir([&](TServerMethods1Client &p) {
+            return p.SepetEkle2(sbilgi.kopyasi(), sbilgi.CARINO(), eski, QStringLiteral("ES-4410"), QString(), 1, 20,
+                                185.9, 0, sbilgi.Sirano(), 0, 0, 0, 0);
+        }));
+        QCOMPARE(cagir([&](TServerMethods1Client &p) {
+                     return p.StokAraGetirVosk(QStringLiteral("ES-4410"), sbilgi.kopyasi());
+                 }).rowCount(),
+                 0);
         QCOMPARE(sepetMiktari(sepetiAl(), eski), 0.0);
     }
 
