@@ -116,6 +116,7 @@ THizliSiparis::THizliSiparis(QWidget *owner, Sepet &sepet) : QDialog(owner), m_s
     sonuclar->setObjectName(u"sonuclar"_s);
     sonuclar->setAccessibleName(u"Eşleşme sonuçları"_s);
     sonuclar->setColumns(kolonlar());
+    sonuclar->setLayoutName(u"HizliSiparis/satirlar"_s);
     sonuclar->addSummary(u"KOD"_s, SummaryKind::Count);
     sonuclar->addSummary(u"NETTUTAR"_s, SummaryKind::Sum);
     satirlar = bosSatirlar();
