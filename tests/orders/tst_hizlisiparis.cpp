@@ -53,11 +53,7 @@ class TstHizliSiparis : public QObject
         const QString name = QStringLiteral("hizli-db");
         if (QSqlDatabase::contains(name))
             return QSqlDatabase::database(name);
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        d.setDatabaseName(server.databasePath());
-        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        d.open();
-        return d;
+        return server.openDatabase(name);
     }
     QVariant sql(const QString &q, const QVariantList &binds = {})
     {
@@ -101,6 +97,8 @@ class TstHizliSiparis : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString reason = server.skipReason(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         istemciyiSunucuyaYonlendir(server);
         QVERIFY(oturumAc(server, bagc, sbilgi, QStringLiteral("HIZLI-PC"), QStringLiteral("BAYI")));
