@@ -3,6 +3,7 @@
 #include "connectioncheck.h"
 #include "datagrid.h"
 #include "gridsekmesi.h"
+#include "hizlisiparis.h"
 #include "mainwindow.h"
 #include "scriptedseam.h"
 #include "sekmeler.h"
@@ -11,6 +12,7 @@
 #include "yenikampanya.h"
 
 #include <QLayout>
+#include <QMenu>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -187,6 +189,28 @@ private slots:
         w.sayfalar()->setCurrentIndex(int(S::StokListesi));
         QVERIFY(!k->stokListesi()->yukleniyor());
         QTRY_VERIFY(!k->sepetSekmesi()->yukleniyor());
+    }
+
+    // "Hızlı Sipariş" in the general menu, with Ctrl+Q held by the window so it works while the menu is closed.
+    void hizliSiparisMenusu()
+    {
+        ScriptedSeam seam;
+        TForm1 w;
+        Sekmeler::Kur(w);
+        QAction *giris = nullptr;
+        for (QAction *a : w.Genelmenu->actions())
+            if (a->text() == QStringLiteral("Hızlı Sipariş"))
+                giris = a;
+        QVERIFY(giris);
+        QCOMPARE(giris->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(w.actions().contains(giris));
+        int acilan = 0;
+        seam.dialog = [&](QDialog &d) {
+            acilan += qobject_cast<THizliSiparis *>(&d) ? 1 : 0;
+            return int(QDialog::Rejected);
+        };
+        giris->trigger();
+        QCOMPARE(acilan, 1);
     }
 };
 
