@@ -26,31 +26,38 @@ struct Figures
     double median = 0, p95 = 0;
 };
 
-Figures measure(int rounds, const std::function<void()> &f)
+Figures figures(std::vector<double> ms)
 {
-    std::vector<double> ms;
-    f(); // the first round warms caches on both sides
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
 }
 
-void row(const char *what, const Figures &plain, const Figures &tls)
+double timed(const std::function<void()> &f)
 {
-    std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx\n", what, plain.median, plain.p95, tls.median, tls.p95,
-                plain.median > 0 ? tls.median / plain.median : 0.0);
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
 }
 
-struct Side
+// Rounds alternate between the two sides, so a busy moment of the machine falls on both.
+void measure(int rounds, const std::function<void(int)> &f, Figures out[2])
 {
-    test::TestServer *server;
-    TSonucBilgisi user;
-};
+    std::vector<double> ms[2];
+    f(0); // the first round warms caches on both sides
+    f(1);
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < 2; ++i)
+            ms[i].push_back(timed([&] { f(i); }));
+    out[0] = figures(ms[0]);
+    out[1] = figures(ms[1]);
+}
+
+void row(const char *what, const Figures f[2])
+{
+    std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx\n", what, f[0].median, f[0].p95, f[1].median, f[1].p95,
+                f[0].median > 0 ? f[1].median / f[0].median : 0.0);
+}
 
 } // namespace
 
@@ -75,37 +82,39 @@ int main(int argc, char *argv[])
             qFatal("server: %s", qPrintable(s->lastError()));
     }
 
-    Side sides[2] = {{&plain, {}}, {&tls, {}}};
-    Figures cold[2], warm[2], narrow[2], broad[2];
-    qsizetype rows[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
-        Side &side = sides[i];
-        ServerConnection c;
+    ServerConnection links[2];
+    TSonucBilgisi users[2];
+    test::TestServer *servers[2] = {&plain, &tls};
+    for (ServerConnection &c : links) {
         c.acceptEncoding.clear(); // the same bytes on both links
-        const auto signIn = [&] { side.user = side.server->signIn(c, QStringLiteral("BENCH-PC"), QStringLiteral("BAYI")); };
-        cold[i] = measure(rounds, [&] {
-            ServerConnection::dropThreadLinks();
-            signIn();
-        });
-        warm[i] = measure(rounds, signIn);
-        const auto search = [&](const QString &text) {
-            c.open();
-            TServerMethods1Client proxy(c);
-            rows[i] = proxy.StokAraGetirVosk(text, side.user.kopyasi()).rowCount();
-            c.close();
-        };
-        narrow[i] = measure(rounds, [&] { search(QStringLiteral("FILTRE")); });
-        const qsizetype narrowRows = rows[i];
-        broad[i] = measure(std::max(5, rounds / 5), [&] { search(QStringLiteral("A")); });
-        if (i == 0)
-            std::printf("%d stocks; search FILTRE: %lld rows, search A: %lld rows\n\n", stocks,
-                        static_cast<long long>(narrowRows), static_cast<long long>(rows[i]));
+        c.session = std::make_shared<SessionToken>(); // one signed-in session per server
     }
+    const auto signIn = [&](int i) {
+        users[i] = servers[i]->signIn(links[i], QStringLiteral("BENCH-PC"), QStringLiteral("BAYI"));
+    };
+    qsizetype rows = 0;
+    const auto search = [&](int i, const QString &text) {
+        links[i].open();
+        TServerMethods1Client proxy(links[i]);
+        rows = proxy.StokAraGetirVosk(text, users[i].kopyasi()).rowCount();
+        links[i].close();
+    };
+    Figures cold[2], warm[2], narrow[2], broad[2];
+    measure(rounds, [&](int i) {
+        ServerConnection::dropThreadLinks();
+        signIn(i);
+    }, cold);
+    measure(rounds, signIn, warm);
+    measure(rounds, [&](int i) { search(i, QStringLiteral("FILTRE")); }, narrow);
+    const qsizetype narrowRows = rows;
+    measure(std::max(5, rounds / 5), [&](int i) { search(i, QStringLiteral("A")); }, broad);
+    std::printf("%d stocks; search FILTRE: %lld rows, search A: %lld rows\n\n", stocks,
+                static_cast<long long>(narrowRows), static_cast<long long>(rows));
     std::printf("%-34s %9s %9s %9s %9s %8s\n", "ms per operation", "http med", "http p95", "https med", "https p95",
                 "ratio");
-    row("sign-in, new link", cold[0], cold[1]);
-    row("sign-in, kept link", warm[0], warm[1]);
-    row("search FILTRE, kept link", narrow[0], narrow[1]);
-    row("search A (large answer), kept link", broad[0], broad[1]);
+    row("sign-in, new link", cold);
+    row("sign-in, kept link", warm);
+    row("search FILTRE, kept link", narrow);
+    row("search A (large answer), kept link", broad);
     return 0;
 }
