@@ -93,6 +93,8 @@ class TestHesap : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         setBaglantiDenemeAraligi(5);
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         DeploymentSettings::current() = DeploymentSettings::forLocalServer(server.host(), server.port());

@@ -58,6 +58,8 @@ class TestSearchToOrder : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         setBaglantiDenemeAraligi(5);
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         QVERIFY(server.registerMachine(QStringLiteral("E2E-PC"), QStringLiteral("BAYI")));

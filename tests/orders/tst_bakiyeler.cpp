@@ -56,6 +56,8 @@ class TstBakiyeler : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         istemciyiSunucuyaYonlendir(server);
         QVERIFY(oturumAc(server, bayiBag, bayi, QStringLiteral("BAK-BAYI"), QStringLiteral("BAYI")));

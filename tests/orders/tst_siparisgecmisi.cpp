@@ -46,6 +46,8 @@ class TstSiparisGecmisi : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         istemciyiSunucuyaYonlendir(server);
         QVERIFY(oturumAc(server, bagc, sbilgi, QStringLiteral("ORD-PC"), QStringLiteral("BAYI")));

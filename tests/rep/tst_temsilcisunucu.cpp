@@ -19,12 +19,7 @@ namespace {
 struct Veritabani
 {
     QSqlDatabase db;
-    explicit Veritabani(const QString &path)
-    {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rep-check"));
-        db.setDatabaseName(path);
-        db.open();
-    }
+    explicit Veritabani(const test::TestServer &server) : db(server.openDatabase(QStringLiteral("rep-check"))) {}
     ~Veritabani()
     {
         db.close();
@@ -77,6 +72,8 @@ class TstTemsilciSunucu : public QObject
 private slots:
     void initTestCase()
     {
+        if (const QString why = server.skipReason(); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QVERIFY2(server.start(), qPrintable(server.lastError()));
         temsilci = oturumAc(server, QStringLiteral("TEMSILCI"));
         yetkili = oturumAc(server, QStringLiteral("YETKILI"));
@@ -84,7 +81,7 @@ private slots:
         QCOMPARE(temsilci.MusteriTipi(), 1);
         QCOMPARE(yetkili.MusteriTipi(), 2);
         QCOMPARE(bayi.MusteriTipi(), 3);
-        vt = std::make_unique<Veritabani>(server.databasePath());
+        vt = std::make_unique<Veritabani>(server);
         QVERIFY(vt->db.isOpen());
         server.configure(c);
         c.open();
