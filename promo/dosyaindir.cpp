@@ -141,9 +141,8 @@ QString getir(const QString &adres, Indirme &d, QByteArray &hedef, qint64 sinir,
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     QString hata;
-    if (const QString guvenlik = guvenliBaglantiHatasi(rc); !guvenlik.isEmpty())
-        hata = QStringLiteral("%1. (Teknik ayrıntı: %2)")
-                   .arg(guvenlik, QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc)));
+    if (const QString guvenlik = guvenliBaglantiMesaji(rc, hataMetni); !guvenlik.isEmpty())
+        hata = guvenlik;
     else if (rc != CURLE_OK)
         hata = QString::fromLocal8Bit(hataMetni[0] ? hataMetni : curl_easy_strerror(rc));
     else if (status >= 400)

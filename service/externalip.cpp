@@ -52,10 +52,8 @@ QString DisIpAl(const DisIpAyarlari &s, QString *guvenlikHatasi)
         curl_easy_cleanup(h);
         if (rc == CURLE_OK && status == 200)
             return QString::fromUtf8(body).trimmed();
-        const QString words = guvenliBaglantiHatasi(rc);
-        if (guvenlikHatasi && !words.isEmpty())
-            *guvenlikHatasi = QStringLiteral("%1. (Teknik ayrıntı: %2)")
-                                  .arg(words, QString::fromUtf8(detail[0] ? detail : curl_easy_strerror(rc)));
+        if (guvenlikHatasi)
+            *guvenlikHatasi = guvenliBaglantiMesaji(rc, detail);
     }
     return {};
 }

@@ -33,6 +33,15 @@ QString guvenliBaglantiHatasi(CURLcode rc)
     }
 }
 
+QString guvenliBaglantiMesaji(CURLcode rc, const char *errorBuffer)
+{
+    const QString words = guvenliBaglantiHatasi(rc);
+    if (words.isEmpty())
+        return {};
+    const char *detail = errorBuffer && errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+    return QStringLiteral("%1. (Teknik ayrıntı: %2)").arg(words, QString::fromUtf8(detail));
+}
+
 void sunucuSertifikasiniDogrula(CURL *h) { sunucuSertifikasiniDogrula(h, DeploymentSettings::current().tlsCaFile); }
 
 } // namespace kestro

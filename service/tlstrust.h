@@ -19,5 +19,8 @@ void sunucuSertifikasiniDogrula(CURL *h);
 // The user's words for a secure link that failed (certificate refused, the
 // trusted file unreadable, no TLS handshake); empty for any other failure.
 QString guvenliBaglantiHatasi(CURLcode rc);
+// The same words followed by the transport's detail (`errorBuffer`, or
+// libcurl's text for `rc`), as the connection messages read; empty likewise.
+QString guvenliBaglantiMesaji(CURLcode rc, const char *errorBuffer);
 
 } // namespace kestro
