@@ -356,7 +356,12 @@ Transaction::Transaction()
         // there queue on one lock held to the end of the transaction, as on SQLite.
         if (Db::isPostgres()) {
             exec(QStringLiteral("BEGIN"));
-            exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey));
+            try {
+                exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey));
+            } catch (...) {
+                QSqlQuery(Db::connection()).exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
         } else {
             exec(QStringLiteral("BEGIN IMMEDIATE"));
         }

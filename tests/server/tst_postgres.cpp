@@ -313,6 +313,43 @@ private slots:
               addedUnits[0].load(), addedUnits[1].load(), orders[0].load(), orders[1].load());
     }
 
+    // The database drops the server's connections (a restart, a cut network):
+    // each worker fails at most the call that finds its connection gone, and
+    // the server answers again without a restart of its own (Qt reports the
+    // lost connection as closed, and the next call opens a new one).
+    void serverReconnectsAfterLosingTheDatabase()
+    {
+        auto search = [&] {
+            ServerConnection c;
+            m_pg->configure(c);
+            c.session = std::make_shared<SessionToken>();
+            c.session->finished({}, {}, {}, true, m_pgDealer.token);
+            c.open();
+            return TServerMethods1Client(c).StokAraGetirVosk(QStringLiteral("FREN"), m_pgDealer.record.kopyasi()).rowCount();
+        };
+        const int expected = search();
+        QVERIFY(expected > 0);
+        {
+            QSqlDatabase db = m_pg->openDatabase(QStringLiteral("cut"));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                                          "datname = current_database() AND pid <> pg_backend_pid()")) && q.next());
+            QVERIFY(q.value(0).toInt() > 0);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+        constexpr int calls = 40, workers = 8; // the test server's --threads
+        int failed = 0;
+        for (int i = 0; i < calls; ++i) {
+            try {
+                QCOMPARE(search(), expected);
+            } catch (const ServerError &) {
+                ++failed;
+            }
+        }
+        QVERIFY2(failed <= workers, qPrintable(QStringLiteral("%1 of %2 calls failed").arg(failed).arg(calls)));
+        QCOMPARE(search(), expected);
+    }
+
     void cleanupTestCase()
     {
         m_pg.reset();
