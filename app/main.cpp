@@ -1,6 +1,8 @@
 // kestro-b2b: the Kestro spare-parts ordering client.
 #include "mainwindow.h"
+#include "resim.h"
 #include "sekmeler.h"
+#include "tlstrust.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -18,6 +20,10 @@ int main(int argc, char *argv[])
         QApplication::setStyle(style);
     else
         std::fprintf(stderr, "kestro-b2b: the Fusion style cannot be applied\n");
+
+    // Pictures on the maker's own hosts are checked as the server connection is.
+    kestro::TAsyncResim::setGuvenlikAyari(
+        [](void *curl, const QByteArray &url) { kestro::adreseGoreDogrula(static_cast<CURL *>(curl), url); });
 
     kestro::TForm1 Form1;
     // Feature tabs, layout hooks and start-up steps are installed here, before FormCreate.

@@ -2,6 +2,8 @@
 
 #include "deploymentsettings.h"
 
+#include <QUrl>
+
 namespace kestro {
 
 void sunucuSertifikasiniDogrula(CURL *h, const QString &caFile)
@@ -40,6 +42,33 @@ QString guvenliBaglantiMesaji(CURLcode rc, const char *errorBuffer)
         return {};
     const char *detail = errorBuffer && errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
     return QStringLiteral("%1. (Teknik ayrıntı: %2)").arg(words, QString::fromUtf8(detail));
+}
+
+namespace {
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto port = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return a.isValid() && b.isValid() && !a.host().isEmpty()
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
+}
+
+} // namespace
+
+bool ureticiAdresi(const QByteArray &url)
+{
+    const QUrl u = QUrl::fromEncoded(url);
+    const DeploymentSettings &d = DeploymentSettings::current();
+    const QString server = QStringLiteral("%1://%2:%3/").arg(d.serverScheme, d.serverHost, d.serverPort);
+    for (const QString &maker : {server, d.webAddress, d.downloadHost, d.echoUrl})
+        if (sameOrigin(u, QUrl(maker)))
+            return true;
+    return false;
+}
+
+void adreseGoreDogrula(CURL *h, const QByteArray &url)
+{
+    sunucuSertifikasiniDogrula(h, ureticiAdresi(url) ? DeploymentSettings::current().tlsCaFile : QString());
 }
 
 void sunucuSertifikasiniDogrula(CURL *h) { sunucuSertifikasiniDogrula(h, DeploymentSettings::current().tlsCaFile); }

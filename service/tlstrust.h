@@ -16,6 +16,13 @@ void sunucuSertifikasiniDogrula(CURL *h, const QString &caFile);
 // The same with the deployment's certificate file.
 void sunucuSertifikasiniDogrula(CURL *h);
 
+// True when `url` lies on one of the maker's hosts: the application server,
+// the web site, the download host or the echo service (same host and port).
+bool ureticiAdresi(const QByteArray &url);
+// For an address that may lie anywhere (pictures): the deployment's file on
+// the maker's hosts, the system store elsewhere; always verified.
+void adreseGoreDogrula(CURL *h, const QByteArray &url);
+
 // The user's words for a secure link that failed (certificate refused, the
 // trusted file unreadable, no TLS handshake); empty for any other failure.
 QString guvenliBaglantiHatasi(CURLcode rc);

@@ -242,6 +242,8 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<std::atomic<bool> *>(user)->load() ? 1 : 0; // non-zero aborts the transfer
 }
 
+std::atomic<TAsyncResim::GuvenlikAyari> guvenlikAyari{nullptr};
+
 void curlOnce()
 {
     static std::once_flag once;
@@ -249,6 +251,8 @@ void curlOnce()
 }
 
 } // namespace
+
+void TAsyncResim::setGuvenlikAyari(GuvenlikAyari ayar) { guvenlikAyari = ayar; }
 
 TAsyncResim::TAsyncResim(QWidget *parent) : TResim(parent)
 {
@@ -301,6 +305,8 @@ void TAsyncResim::start()
             curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
             curl_easy_setopt(h, CURLOPT_XFERINFODATA, &f->iptal);
+            if (const GuvenlikAyari ayar = guvenlikAyari.load())
+                ayar(h, f->url);
             const CURLcode rc = curl_easy_perform(h);
             long status = 0;
             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

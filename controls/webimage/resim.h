@@ -92,6 +92,12 @@ public:
     QString Url() const { return FUrl; }
     void setUrl(const QString &url);
 
+    // How each fetch checks an https host's certificate (`curl` is the CURL
+    // handle); the program installs the deployment's trust. Unset: libcurl's
+    // defaults, the system store.
+    using GuvenlikAyari = void (*)(void *curl, const QByteArray &url);
+    static void setGuvenlikAyari(GuvenlikAyari ayar);
+
 signals:
     // A fetch ended (decoded or not); for callers that wait on the picture.
     void Geldi(kestro::TAsyncResim *sender, bool decoded);

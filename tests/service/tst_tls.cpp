@@ -7,6 +7,7 @@
 #include "proxy.h"
 #include "testcertificates.h"
 #include "testserver.h"
+#include "tlstrust.h"
 
 #include <QTest>
 
@@ -98,6 +99,34 @@ private slots:
         c.close();
         d = saved;
         QCOMPARE(ServerConnection().Scheme, QStringLiteral("http")); // the built-in default stays plain
+    }
+
+    // Pictures may come from anywhere: the deployment's file is trusted on the maker's hosts only.
+    void trustByAddress_data()
+    {
+        QTest::addColumn<bool>("maker");
+        QTest::newRow("the maker's web site") << true;
+        // The same certificate on a host the deployment does not name: the system store, which lacks the test CA.
+        QTest::newRow("another site") << false;
+    }
+
+    void trustByAddress()
+    {
+        QFETCH(bool, maker);
+        DeploymentSettings &d = DeploymentSettings::current();
+        const DeploymentSettings saved = d;
+        d = DeploymentSettings::forLocalServer(tls->host(), maker ? tls->port() : tls->port() + 1, QStringLiteral("https"));
+        d.tlsCaFile = certs.caCert();
+        const QByteArray url = QStringLiteral("https://127.0.0.1:%1/ip").arg(tls->port()).toUtf8();
+        QCOMPARE(ureticiAdresi(url), maker);
+        CURL *h = curl_easy_init();
+        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        adreseGoreDogrula(h, url);
+        const CURLcode rc = curl_easy_perform(h);
+        curl_easy_cleanup(h);
+        d = saved;
+        QCOMPARE(rc, maker ? CURLE_OK : CURLE_PEER_FAILED_VERIFICATION);
     }
 
     void refused_data()
