@@ -6,6 +6,7 @@
 #include "deploymentsettings.h"
 #include "gorunum.h"
 #include "gridicons.h"
+#include "gridlayoutstore.h"
 #include "helpers.h"
 #include "identity.h"
 #include "kullanicikayit.h"
@@ -380,8 +381,10 @@ void TForm1::BaslangicGoreviniBaslat()
 void TForm1::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    if (SoruSor(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MsgBtn::Yes))
+    if (SoruSor(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MsgBtn::Yes)) {
+        GridLayoutStore::shared().flush(); // the process ends at once: a layout change still pending is written now
         SurecSonlandir();
+    }
 }
 
 void TForm1::showEvent(QShowEvent *e)

@@ -253,8 +253,11 @@ private slots:
             beklenen = g->visibleColumns();
             QVERIFY(!beklenen.contains(QStringLiteral("MODEL")));
             QVERIFY(beklenen.indexOf(QStringLiteral("MARKA")) < beklenen.indexOf(QStringLiteral("BARKOD")));
-            // On disk shortly after the change: the program ends without saving.
-            QTRY_VERIFY(QFile::exists(dosya));
+            // "Çıkış" right after the change: the process ends at once, and the change is on disk.
+            seam.answer = [](const MessageRequest &) { return int(mrYes); };
+            w.G1Click();
+            QCOMPARE(son.sayi, 1);
+            QVERIFY(QFile::exists(dosya));
         }
         GridLayoutStore::shared().setFile({}); // nothing kept in memory, as in a new process
         QFile::remove(Tgirisform::AyarDosyasi()); // the name is typed again, not remembered
