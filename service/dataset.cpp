@@ -2,7 +2,33 @@
 
 #include "numberformat.h"
 
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kestro {
+
+namespace {
+
+// A large list leaves its memory in the allocator's free lists, where the next
+// search's list cannot always reuse it: the window would hold two lists' worth
+// for good. Dropping one hands the memory back to the system.
+void releaseColumns(std::vector<DataSet::Column> &&columns)
+{
+    constexpr size_t LargeCells = size_t(1) << 20;
+    size_t cells = 0;
+    for (const DataSet::Column &c : columns)
+        cells += c.nulls.size();
+    std::vector<DataSet::Column>().swap(columns);
+#if defined(__GLIBC__)
+    if (cells >= LargeCells)
+        malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 bool isKnownFieldType(int code)
 {
@@ -45,10 +71,14 @@ DataSet::Storage DataSet::Column::storage() const
 
 DataSet::DataSet(DataSet &&o) noexcept { *this = std::move(o); }
 
+DataSet::~DataSet() { releaseColumns(std::move(m_columns)); }
+
 DataSet &DataSet::operator=(DataSet &&o) noexcept
 {
+    if (this == &o)
+        return *this;
     // The observer belongs to this object's model; the data is what moves.
-    m_columns = std::move(o.m_columns);
+    releaseColumns(std::exchange(m_columns, std::move(o.m_columns)));
     m_rows = o.m_rows;
     m_current = o.m_current;
     m_eof = o.m_eof;
@@ -88,7 +118,7 @@ void DataSet::notifyReset()
 
 void DataSet::clear()
 {
-    m_columns.clear();
+    releaseColumns(std::move(m_columns));
     m_rows = 0;
     m_current = -1;
     m_eof = true;

@@ -69,6 +69,7 @@ public:
     };
 
     DataSet() = default;
+    ~DataSet();
     DataSet(DataSet &&) noexcept;
     DataSet &operator=(DataSet &&) noexcept;
     DataSet(const DataSet &);

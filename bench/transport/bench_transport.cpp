@@ -4,6 +4,7 @@
 // with 100,000 stocks, reached over loopback or through a simulated line.
 //
 //   bench_transport [stocks]
+//   bench_transport --memory [stocks]   (the client's memory only)
 //   bench_transport --window [seconds]   (the window during a call that does not end)
 #include "busywait.h"
 #include "compress.h"
@@ -207,6 +208,14 @@ void memory(const Fixture &fx)
         worst = std::max(worst, rssKb() - base);
     }
     const long last = rssKb() - base;
+    size_t cells = 0, textBytes = 0;
+    for (int col = 0; col < held.fieldCount(); ++col) {
+        const DataSet::Column &k = held.column(col);
+        cells += k.ints.capacity() * 8 + k.reals.capacity() * 8 + k.nulls.capacity() + k.texts.size() * 8;
+        for (size_t i = 0; i < k.texts.size(); ++i)
+            textBytes += size_t(k.texts.utf8(i).size());
+    }
+    std::printf("held list: %.1f MB of cells and references, %.1f MB of text\n", cells / 1e6, textBytes / 1e6);
     std::printf("\nclient memory: %d-row list, %.1f MB of JSON, held after 20 searches: %.1f MB resident "
                 "(%.2fx JSON), worst %.1f MB (%.2fx)\n",
                 rows, jsonSize / 1e6, last / 1024.0, last * 1024.0 / double(jsonSize), worst / 1024.0,
@@ -340,6 +349,11 @@ int main(int argc, char **argv)
         windowWhileWaiting(argc > 2 ? std::atoi(argv[2]) : 60);
         return 0;
     }
+    const bool memoryOnly = argc > 1 && QByteArrayView(argv[1]) == "--memory";
+    if (memoryOnly) {
+        --argc;
+        ++argv;
+    }
     const int stocks = argc > 1 ? std::atoi(argv[1]) : 100000;
     test::TestServer::Options opt;
     opt.seedStocks = stocks;
@@ -378,6 +392,8 @@ int main(int argc, char **argv)
     }
     c.close();
     memory(fx);
+    if (memoryOnly)
+        return 0;
     std::printf("\n5,000-row search: \"%s\", %d rows\n", qPrintable(fx.text5k), best);
     const Packing k = packing(fx);
 
