@@ -8,8 +8,10 @@
 //
 //   bench_search [--postgres CONNINFO] [stocks [text...]]   (default 100000 stocks, four typical texts)
 #include "connection.h"
+#include "marshal.h"
 #include "proxy.h"
 #include "search.h"
+#include "tablecodec.h"
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -184,6 +186,29 @@ Stats viaServer(const test::TestServer &srv, const std::shared_ptr<SessionToken>
     return summarise(all, wall.nsecsElapsed() / 1e6, rows);
 }
 
+// The server's part alone: the answer's bytes received, nothing decoded (one client).
+double serverOnlyP50(const test::TestServer &srv, const std::shared_ptr<SessionToken> &token,
+                     const TSonucBilgisi &session, const QString &text, int repeats)
+{
+    ServerConnection conn;
+    srv.configure(conn);
+    conn.session = token;
+    conn.open();
+    QByteArray request = "{\"_parameters\":[";
+    appendJsonString(request, text);
+    request += ',';
+    appendRecordJson(request, &session);
+    request += "]}";
+    std::vector<double> ms;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        conn.call(QStringLiteral("StokAraGetirVosk"), request, AnswerKind::Table);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return summarise(ms, 1, 0).p50;
+}
+
 bool startBench(Bench &b, test::TestServer::Backend backend, int stocks)
 {
     test::TestServer::Options opt;
@@ -250,6 +275,9 @@ int main(int argc, char **argv)
                             s.p50, s.p99, s.p50 / d.p50);
                 std::fflush(stdout);
             }
+            const double server = serverOnlyP50(*b->srv, b->token, b->session, t, 30);
+            std::printf("%-10s %-14s        server alone (answer received, not decoded): p50 %.2f ms, %.2f x direct\n",
+                        onPg ? "postgres" : "sqlite", qPrintable(t.left(14)), server, server / d.p50);
         }
     }
     return 0;
