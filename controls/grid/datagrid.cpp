@@ -553,6 +553,15 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), m_model(new DataSetModel(
     m_footer->hide();
 
     auto *header = new GridHeader(this, m_view);
+    // The column menu ("Varsayılan Düzen" included) from the keyboard, under the focused column's caption.
+    auto *columns = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), this);
+    columns->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(columns, &QShortcut::activated, this, [this, header] {
+        const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column()
+                                                            : header->logicalIndexAt(0);
+        const int x = column >= 0 ? header->sectionViewportPosition(column) : 0;
+        showChooserPopup(header->mapToGlobal(QPoint(std::max(0, x), header->height())));
+    });
     m_view->setHorizontalHeader(header);
     // The delegate first: setting the model reports a current change to it.
     m_delegate = new GridDelegate(m_model, &m_colors, this);

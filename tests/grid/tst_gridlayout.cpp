@@ -152,6 +152,7 @@ private slots:
     void damagedOrForeignLayout();
     void resetRestoresDefaultsAndRemovesTheSavedLayout();
     void twoWindowsKeepEachOthersLayouts();
+    void columnMenuFromTheKeyboard();
 };
 
 void TstGridLayout::fileNameStaysInTheSettingsFolder_data()
@@ -386,6 +387,24 @@ void TstGridLayout::twoWindowsKeepEachOthersLayouts()
     later.setFile(path);
     QCOMPARE(later.layout(QStringLiteral("Bir/liste")), std::optional<GridLayout>(a));
     QCOMPARE(later.layout(QStringLiteral("Iki/liste")), std::optional<GridLayout>(b));
+}
+
+// Ctrl+Shift+D opens the column menu, "Varsayılan Düzen" included, without the mouse.
+void TstGridLayout::columnMenuFromTheKeyboard()
+{
+    Grid g(nullptr);
+    g.grid.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&g.grid));
+    g.grid.view()->setFocus();
+    QTest::keyClick(g.grid.view(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << a->text();
+    QVERIFY2(texts.contains(QStringLiteral("Varsayılan Düzen")), qPrintable(texts.join(u'|')));
+    QVERIFY(texts.contains(QStringLiteral("Marka")));
+    menu->close();
 }
 
 QTEST_MAIN(TstGridLayout)
