@@ -244,13 +244,33 @@ Packing packing(const Fixture &fx)
     return k;
 }
 
-// Repaints asked for every 16 ms; the longest gap between two paints is what a user sees.
+// A window that asks for a repaint every 16 ms; the longest gap between two
+// paints is what a user sees.
 class PaintProbe : public QWidget
 {
 public:
     std::vector<qint64> paints;
     QElapsedTimer clock;
-    PaintProbe() { clock.start(); }
+    PaintProbe()
+    {
+        clock.start();
+        resize(400, 300);
+        show();
+        QObject::connect(&m_repaint, &QTimer::timeout, this, [this] { update(); });
+        m_repaint.start(16);
+    }
+    qint64 longestGap(qint64 from, qint64 to) const
+    {
+        qint64 gap = 0, last = from;
+        for (qint64 p : paints)
+            if (p >= from && p <= to) {
+                if (p - last > 40 && qEnvironmentVariableIsSet("KESTRO_BENCH_GAPS"))
+                    std::printf("  gap %lld ms ending at %lld ms\n", p - last, p - from);
+                gap = std::max(gap, p - last);
+                last = p;
+            }
+        return std::max(gap, to - last);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -258,6 +278,9 @@ protected:
         QPainter(this).fillRect(rect(), (paints.size() % 2) ? Qt::white : Qt::lightGray);
         paints.push_back(clock.elapsed());
     }
+
+private:
+    QTimer m_repaint;
 };
 
 // A direct call on the window's thread to a server that never answers.
@@ -274,31 +297,16 @@ void windowWhileWaiting(int seconds)
     {
         // The same window idle in the event loop: what the machine itself allows.
         PaintProbe w;
-        w.resize(400, 300);
-        w.show();
-        QTimer repaint;
-        QObject::connect(&repaint, &QTimer::timeout, &w, [&w] { w.update(); });
-        repaint.start(16);
         QEventLoop loop;
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         const qint64 from = w.clock.elapsed();
         loop.exec();
-        qint64 gap = 0, last = from;
-        for (qint64 p : w.paints)
-            if (p >= from) {
-                gap = std::max(gap, p - last);
-                last = p;
-            }
-        std::printf("%-22s idle %.1f s: longest paint gap %lld ms\n", "window, no call:", seconds * 1.0, gap);
+        std::printf("%-22s idle %.1f s: longest paint gap %lld ms\n", "window, no call:", seconds * 1.0,
+                    w.longestGap(from, w.clock.elapsed()));
     }
     for (bool painting : {false, true}) {
         ServerConnection::setMainThreadWaiter(painting ? ServerConnection::Waiter(BeklerkenBoya) : nullptr);
         PaintProbe w;
-        w.resize(400, 300);
-        w.show();
-        QTimer repaint;
-        QObject::connect(&repaint, &QTimer::timeout, &w, [&w] { w.update(); });
-        repaint.start(16);
         bool indicator = false, busyCursor = false;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, &w, [&] {
@@ -321,15 +329,7 @@ void windowWhileWaiting(int seconds)
         } catch (const ServerError &) {
         }
         const qint64 to = w.clock.elapsed();
-        qint64 gap = 0, last = from;
-        for (qint64 p : w.paints)
-            if (p >= from && p <= to) {
-                if (p - last > 40 && qEnvironmentVariableIsSet("KESTRO_BENCH_GAPS"))
-                    std::printf("  gap %lld ms ending at %lld ms into the call\n", p - last, p - from);
-                gap = std::max(gap, p - last);
-                last = p;
-            }
-        gap = std::max(gap, to - last);
+        const qint64 gap = w.longestGap(from, to);
         std::printf("%-22s call %.1f s: longest paint gap %lld ms, busy cursor %s, indicator %s\n",
                     painting ? "window now:" : "window before:", (to - from) / 1000.0, gap, busyCursor ? "yes" : "no",
                     indicator ? "yes" : "no");
