@@ -215,7 +215,9 @@ void memory(const Fixture &fx)
         for (size_t i = 0; i < k.texts.size(); ++i)
             textBytes += size_t(k.texts.utf8(i).size());
     }
-    std::printf("held list: %.1f MB of cells and references, %.1f MB of text\n", cells / 1e6, textBytes / 1e6);
+    const double dropMs = timeMs([&] { held = DataSet(); }); // the memory handed back included
+    std::printf("held list: %.1f MB of cells and references, %.1f MB of text; dropped in %.1f ms\n", cells / 1e6,
+                textBytes / 1e6, dropMs);
     std::printf("\nclient memory: %d-row list, %.1f MB of JSON, held after 20 searches: %.1f MB resident "
                 "(%.2fx JSON), worst %.1f MB (%.2fx)\n",
                 rows, jsonSize / 1e6, last / 1024.0, last * 1024.0 / double(jsonSize), worst / 1024.0,
