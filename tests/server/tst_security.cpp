@@ -36,11 +36,11 @@ const char *const allMethods[] = {
     "AcilisEkranlarVer2", "AcilisReklamAdet", "AcilisREklamVer", "BakiyeDegistir", "BakiyeDuzenle",
     "BakiyeFiyatDegistir", "BakiyelerVer2", "BalonGetir", "BannerResimVer", "BannerResimVer2", "BannerResimVer3",
     "BuyukGetir", "CariAra", "CariDurumVer", "CariEkstreVer", "CariSepetVer", "CariVadeGunGecmismiBul", "EnVer",
-    "FaturaAltGetir", "FaturaGetir", "KampanyaliVer2", "KargolarVer", "KargoVer", "KayanYaziGetir", "MailGonserCari",
+    "FaturaAltGetir", "FaturaGetir", "HizliSiparisEkle", "HizliSiparisEslestir", "KampanyaliVer2", "KargolarVer", "KargoVer", "KayanYaziGetir", "MailGonserCari",
     "MailGonserCariNormal", "MobilCariBilgisiGetir", "OncekiSiparisler", "RaporAlinanSiparisler",
     "RaporEnCokSatilanStoklar", "RaporGetir", "SAnalPosPdfVer", "SanalposSiranoVer", "SepetEkle2", "SepetGuncelle2",
     "SepetHepsiniSil", "SepetSatirSil", "SepetSayisi", "SepetSecimGuncelle", "SepetVer2", "SiparisAyrintisi2",
-    "SiparisAytintisiDip", "SiparisKaydet", "StokAraGetirVosk", "StokHareketVer", "Tahsilat", "TeslimVer",
+    "SiparisAytintisiDip", "SiparisiTekrarla", "SiparisKaydet", "StokAraGetirVosk", "StokHareketVer", "Tahsilat", "TeslimVer",
     "TumSiparislerVer", "TusSonuclariVer", "YenilerVer2"};
 
 } // namespace
