@@ -195,20 +195,23 @@ struct ServerConnection::Transfer
 ServerConnection::ServerConnection()
 {
     static CurlGlobal global;
+    useDeployedTrust();
+}
+
+ServerConnection::~ServerConnection() = default;
+
+void ServerConnection::useDeployedTrust()
+{
     const DeploymentSettings &d = DeploymentSettings::current();
     Scheme = d.serverScheme.isEmpty() ? QStringLiteral("http") : d.serverScheme;
     CaFile = d.tlsCaFile;
 }
 
-ServerConnection::~ServerConnection() = default;
-
 void ServerConnection::useDeployedServer()
 {
-    const DeploymentSettings &d = DeploymentSettings::current();
     HostName = SunucuAdi;
-    Port = d.serverPort;
-    Scheme = d.serverScheme.isEmpty() ? QStringLiteral("http") : d.serverScheme;
-    CaFile = d.tlsCaFile;
+    Port = DeploymentSettings::current().serverPort;
+    useDeployedTrust(); // the deployment may have been replaced since construction (tests)
 }
 
 std::unique_ptr<ServerConnection> ServerConnection::clone() const

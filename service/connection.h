@@ -100,6 +100,7 @@ public:
     static void dropThreadLinks();
 
 private:
+    void useDeployedTrust(); // the deployment's scheme and trusted certificates
     struct Transfer;
     Transfer perform(const QByteArray &url, const QByteArray *postBody, qsizetype limit,
                      const QList<QByteArray> &extraHeaders = {}) const;
