@@ -1,9 +1,9 @@
 #include "bakiyedegistir.h"
 
+#include "dialogdugmeleri.h"
 #include "numberformat.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,15 +51,9 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget *owner) : QDialog(owner)
     form->addRow(yeni, adet);
     root->addLayout(form);
 
-    auto *dugmeler = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Değiştir"), this);
-    Button2 = new QPushButton(QStringLiteral("Vazgeç"), this);
-    dugmeler->addStretch();
-    dugmeler->addWidget(Button1);
-    dugmeler->addWidget(Button2);
-    root->addLayout(dugmeler);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    const DegistirVazgecDugmeleri dugmeler = degistirVazgecSatiri(*this, *root);
+    Button1 = dugmeler.degistir;
+    Button2 = dugmeler.vazgec;
     // Enter is handled by the quantity box itself, never by a default button.
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);

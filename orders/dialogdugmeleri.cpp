@@ -23,4 +23,18 @@ ExcelKapatDugmeleri excelKapatSatiri(QDialog &dialog, QBoxLayout &root, std::fun
     return d;
 }
 
+DegistirVazgecDugmeleri degistirVazgecSatiri(QDialog &dialog, QBoxLayout &root)
+{
+    auto *satir = new QHBoxLayout;
+    DegistirVazgecDugmeleri d{new QPushButton(QStringLiteral("Değiştir"), &dialog),
+                              new QPushButton(QStringLiteral("Vazgeç"), &dialog)};
+    satir->addStretch();
+    satir->addWidget(d.degistir);
+    satir->addWidget(d.vazgec);
+    root.addLayout(satir);
+    QObject::connect(d.degistir, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(d.vazgec, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return d;
+}
+
 } // namespace kestro

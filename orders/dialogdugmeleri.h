@@ -1,4 +1,5 @@
-// The order dialogs' bottom row: "Excel Kaydet" on the left, "Kapat" on the right.
+// The order dialogs' bottom rows: "Excel Kaydet" and "Kapat" for the lists,
+// "Değiştir" and "Vazgeç" for the change dialogs.
 #pragma once
 
 #include <functional>
@@ -17,5 +18,14 @@ struct ExcelKapatDugmeleri
 
 // Adds the row to `root`; `excelKaydet` runs guarded (an error becomes a message).
 ExcelKapatDugmeleri excelKapatSatiri(QDialog &dialog, QBoxLayout &root, std::function<void()> excelKaydet);
+
+struct DegistirVazgecDugmeleri
+{
+    QPushButton *degistir; // accepts the dialog
+    QPushButton *vazgec;   // rejects it
+};
+
+// Adds the row, both buttons on the right, to `root`.
+DegistirVazgecDugmeleri degistirVazgecSatiri(QDialog &dialog, QBoxLayout &root);
 
 } // namespace kestro

@@ -1,10 +1,10 @@
 #include "fiyatdegistir.h"
 
+#include "dialogdugmeleri.h"
 #include "moneyedit.h"
 #include "numberformat.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,15 +48,9 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget *owner) : QDialog(owner)
     grid->setColumnStretch(1, 1);
     root->addLayout(grid);
 
-    auto *dugmeler = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Değiştir"), this);
-    Button2 = new QPushButton(QStringLiteral("Vazgeç"), this);
-    dugmeler->addStretch();
-    dugmeler->addWidget(Button1);
-    dugmeler->addWidget(Button2);
-    root->addLayout(dugmeler);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    const DegistirVazgecDugmeleri dugmeler = degistirVazgecSatiri(*this, *root);
+    Button1 = dugmeler.degistir;
+    Button2 = dugmeler.vazgec;
     connect(_fiyat, &ParaEdit::keyReleased, this, [this] { NetFiyatHesapla(); });
     connect(_iskonto, &ParaEdit::keyReleased, this, [this] { NetFiyatHesapla(); });
     // The rate goes no higher than 100 once it is left.
